@@ -1,0 +1,103 @@
+// F_j over a range that follows eta, and the clamped ionization model at one temperature.
+#include <gsl/gsl_sf_fermi_dirac.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
+#include "support/errors.hpp"
+#include "support/linspace.hpp"
+
+namespace {
+
+using namespace Ne_T_Corvane3_8Vesk;
+
+const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
+
+// max(epsabs, epsrel |I|) on I = Gamma(3/2) F_1/2. Above eta = 40 the range [0, eta + 60] keeps
+// the tail, which a fixed [0, 100] would lose (about 7 of 667 at eta = 100).
+TEST(Corvane3_8VeskFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
+  std::vector<double> etas = {-0.1, 19.9, 40.0, 40.001};
+  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
+  for (double eta : etas) {
+    const double F = gsl_sf_fermi_dirac_half(eta);
+    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
+        << "eta=" << eta;
+  }
+  EXPECT_EQ(Fj(0.5, 20), Fj(0.5, 20.0));
+}
+
+// Only j == 0.5 is divided by Gamma(j + 1): other orders give I_j.
+TEST(Corvane3_8VeskFj, OtherOrdersAreNotNormalized) {
+  EXPECT_NEAR(Fj(0, 0), std::log(2.0), 1e-8);
+  EXPECT_NEAR(Fj(1, 0), std::numbers::pi * std::numbers::pi / 12, 1e-8);
+  const double I_3_2 = std::tgamma(2.5) * gsl_sf_fermi_dirac_3half(0);  // 1.152804
+  EXPECT_NEAR(Fj(1.5, 0), I_3_2, 1.49e-8 * I_3_2);
+  EXPECT_NEAR(Fj(1.5, 0), 1.152804, 1e-6);
+}
+
+struct Corvane3_8VeskContext : ::testing::Test {
+  Args args;
+  Context ctx = Context::at(args, 300);
+};
+
+TEST_F(Corvane3_8VeskContext, DopantsAtTheirLevelsAndBeyondTheClamp) {
+  EXPECT_DOUBLE_EQ(ctx.calc_carriers(ctx.Ed).Nd_plus, args.ND / 3);
+  EXPECT_DOUBLE_EQ(ctx.calc_carriers(ctx.Ea).Na_minus, args.NA / 5);
+  // (Ed - Ef)/kT = 150 and 100 give the same densities; N_D+ is ND to double precision.
+  const Carriers at150 = ctx.calc_carriers(ctx.Ed - 150 * ctx.kBT);
+  const Carriers at100 = ctx.calc_carriers(ctx.Ed - 100 * ctx.kBT);
+  EXPECT_EQ(at150.Nd_plus, args.ND);
+  EXPECT_EQ(at150.Nd_plus, at100.Nd_plus);
+  // Far above the acceptor level N_A- is NA; far below it the clamp keeps it finite.
+  EXPECT_EQ(ctx.calc_carriers(ctx.Ea + 150 * ctx.kBT).Na_minus, args.NA);
+  EXPECT_GT(ctx.calc_carriers(-500).Na_minus, 0.0);
+}
+
+TEST_F(Corvane3_8VeskContext, DensitiesOfStatesAndNeutralitySigns) {
+  EXPECT_NEAR(ctx.Nc, 2.8165e19, 1e15);
+  EXPECT_NEAR(ctx.Nv, 1.0236e19, 1e15);
+  EXPECT_GT(ctx.neutrality(ctx.Ev - 0.5), 0);
+  EXPECT_LT(ctx.neutrality(ctx.Ec + 0.5), 0);
+  const Carriers c = ctx.calc_carriers(0.7);
+  EXPECT_EQ(ctx.neutrality(0.7), ((c.p - c.n) + c.Nd_plus) - c.Na_minus);
+}
+
+TEST(Corvane3_8VeskSolve, EveryTemperatureOfTheDefaultSweepIsNeutral) {
+  const Args a;
+  for (double T : support::linspace(a.Tmin, a.Tmax, 100)) {
+    const Context c = Context::at(a, T);
+    const double Ef = solve_Ef(c);
+    EXPECT_GT(Ef, 0.5 * a.Eg) << T;
+    EXPECT_LT(Ef, a.Eg) << T;
+    EXPECT_LT(std::fabs(c.neutrality(Ef)), 1e-3 * a.ND) << T;
+  }
+}
+
+TEST(Corvane3_8VeskSolve, WideningStopsPastTenElectronvoltsAndTheRootFinderRefuses) {
+  Args a;
+  a.ND = -1e25;  // no Fermi level within reach balances it
+  try {
+    solve_Ef(Context::at(a, 300));
+    ADD_FAILURE() << "solved a one-signed charge";
+  } catch (const support::ValueError& e) {
+    EXPECT_STREQ(e.what(), "f(a) and f(b) must have different signs");
+  }
+}
+
+TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
+  for (double T : {0.0, -1.0, double(NAN)})
+    EXPECT_THROW(solve_Ef(Context::at(Args{}, T)), support::ValueError) << T;
+}
+
+TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
+  const std::vector<std::string> names = {"k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj"};
+  EXPECT_EQ(table().names(), names);
+  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
+}
+
+}  // namespace

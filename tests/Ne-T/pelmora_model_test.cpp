@@ -1,0 +1,94 @@
+// Normalized F_j over [0, inf) and the charge-neutrality model in the carrier frame.
+#include <gsl/gsl_sf_fermi_dirac.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Ne-T/Ne_T_pelmora.hpp"
+#include "support/errors.hpp"
+#include "support/linspace.hpp"
+
+namespace {
+
+using namespace Ne_T_pelmora;
+
+const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
+
+TEST(PelmoraFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
+  std::vector<double> etas = {-0.1, 19.9};
+  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
+  for (double eta : etas) {
+    const double F = gsl_sf_fermi_dirac_half(eta);
+    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
+        << "eta=" << eta;
+  }
+  EXPECT_NEAR(Fj(0.5, 0), 0.7651470246, 1e-9);
+  EXPECT_NEAR(Fj(0.5, -10), 4.540e-5, 1e-7);
+  EXPECT_EQ(Fj(0.5, 100), Fj(0.5, 100.0));
+}
+
+TEST(PelmoraFj, EveryOrderIsDividedByGammaOfJPlusOne) {
+  EXPECT_NEAR(Fj(0, 0), std::log(2.0), 1e-8);
+  EXPECT_NEAR(Fj(1, 0), std::numbers::pi * std::numbers::pi / 12, 1e-8);
+  EXPECT_NEAR(Fj(1.5, 2), gsl_sf_fermi_dirac_3half(2), 1e-8 * gsl_sf_fermi_dirac_3half(2));
+}
+
+TEST(PelmoraModel, DensitiesOfStatesAndReducedLevels) {
+  EXPECT_NEAR(m2Nc(1.08, 300), 2.8165e19, 1e15);
+  EXPECT_NEAR(m2Nv(0.56, 300), 1.0516e19, 1e15);
+  EXPECT_NEAR(m2Nc(1.08, 1200) / m2Nc(1.08, 300), 8.0, 1e-12);
+  EXPECT_EQ(fe(0.1, 1.12, 300), fe(0.1, 5.0, 300));
+  EXPECT_EQ(fh(-0.56, 1.12, 300), fe(-0.56, 1.12, 300));
+}
+
+TEST(PelmoraModel, DopantsAtTheirLevelsAndLimits) {
+  EXPECT_DOUBLE_EQ(NDp(1.12 - 0.045, 1.12, 300, 3e16, 0.045), 1e16);
+  EXPECT_DOUBLE_EQ(NAm(0.045, 300, 5e15, 0.045), 1e15);
+  EXPECT_EQ(NAm(0.045 - 1, 300, 1e15, 0.045), 1e15);
+  // NA / (1 + 4 exp(1 eV / kT)) at 300 K
+  EXPECT_NEAR(NAm(0.045 + 1, 300, 1e15, 0.045) / 1e15, 4e-18, 0.3e-18);
+  EXPECT_EQ(NAm(0.3, 300, 0.0, 0.045), 0.0);
+  // The donor level sits at Eg - ED = 1.075 eV, above the carrier frame's Ec at 0.
+  for (double T : {50.0, 300.0, 600.0})
+    EXPECT_NEAR(NDp(0.0, 1.12, T, 1e16, 0.045), 1e16, 2e-9 * 1e16) << T;
+}
+
+TEST(PelmoraSolve, DefaultSweepFromEndToEnd) {
+  const Args a;
+  const std::vector<double> Ts = support::linspace(a.Tmin, a.Tmax, a.NT);
+  for (double T : Ts) {
+    const double Ef = solveEf(T, a);
+    EXPECT_LT(std::fabs(deltaQ(Ef, T, a)), 1e-6 * a.ND) << T;
+  }
+  EXPECT_NEAR(solveEf(Ts.front(), a), -0.0226, 5e-5);
+  EXPECT_NEAR(solveEf(Ts.back(), a), -0.4640, 5e-5);
+}
+
+TEST(PelmoraSolve, NoBracketUpToTwentyElectronvolts) {
+  Args a;
+  a.NA = 1e24;
+  try {
+    solveEf(50, a);
+    ADD_FAILURE() << "bracketed NA=1e24";
+  } catch (const support::RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "Root bracket not found");
+  }
+}
+
+TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
+  for (double T : {0.0, -300.0, double(INFINITY)}) EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
+}
+
+TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
+  const std::vector<std::string> names = {"q",  "kB", "h",  "m0",  "m2Nc",   "m2Nv",   "fe",
+                                          "fh", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ",
+                                          "solveEf"};
+  EXPECT_EQ(table().names(), names);
+  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
+}
+
+}  // namespace
