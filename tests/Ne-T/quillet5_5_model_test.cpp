@@ -1,0 +1,117 @@
+// Substituted-quadrature I_j with a break point, and the bracket-doubling neutrality solve.
+#include <gsl/gsl_sf_fermi_dirac.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Ne-T/Ne_T_quillet5_5.hpp"
+#include "support/errors.hpp"
+#include "support/linspace.hpp"
+
+namespace {
+
+using namespace Ne_T_quillet5_5;
+
+// A pure relative tolerance of 1e-10 (epsabs 0), also at very negative eta.
+TEST(QuilletFj, HalfOrderMatchesGslFromMinus20To100) {
+  std::vector<double> etas = {-0.1, 19.9, 1e-300, -1e-300};
+  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
+  for (double eta : etas) {
+    const double expected = gsl_sf_fermi_dirac_half(eta);
+    EXPECT_NEAR(fd_half(eta), expected, 1e-10 * expected) << "eta=" << eta;
+  }
+}
+
+TEST(QuilletFj, IsNotNormalizedAndFdHalfIsItsNormalization) {
+  for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
+    const double i32 = std::tgamma(2.5) * gsl_sf_fermi_dirac_3half(eta);
+    EXPECT_NEAR(Fj(1.5, eta), i32, 1e-10 * i32) << eta;
+    const double i0 = std::log1p(std::exp(eta));
+    EXPECT_NEAR(Fj(0.0, eta), i0, 1e-10 * i0) << eta;
+    EXPECT_NEAR(fd_half(eta), 2 / std::sqrt(std::numbers::pi) * Fj(0.5, eta),
+                4e-16 * fd_half(eta));
+  }
+}
+
+TEST(QuilletFj, NonFiniteEtaIsAnErrorOfTheQuadrature) {
+  // +inf asks for break points on an infinite range, NaN for a NaN range.
+  EXPECT_THROW(fd_half(INFINITY), support::ValueError);
+  EXPECT_THROW(fd_half(NAN), support::ValueError);
+  EXPECT_EQ(fd_half(-INFINITY), 0.0);
+}
+
+TEST(QuilletModel, DensityOfStatesScalesAsMassTimesTemperatureToThe1p5) {
+  // 2 (m0 kB T / (2 pi hbar^2))^1.5 = 2.5094e19 cm^-3 at 300 K.
+  EXPECT_NEAR(eff_dos(1.0, 300.0), 2.5094e19, 1e15);
+  EXPECT_NEAR(eff_dos(2.0, 600.0) / eff_dos(1.0, 300.0), std::pow(4.0, 1.5), 1e-12);
+}
+
+TEST(QuilletModel, DopantsAtTheirLevelsAndExactZeros) {
+  const CarrierOptions a;
+  const double T = 300;
+  EXPECT_NEAR(carriers(a.Eg - a.ED, T, a).Nd_ion, a.ND / 3, 1e-12 * a.ND);
+  EXPECT_NEAR(carriers(a.EA, T, a).Na_ion, a.NA / 5, 1e-12 * a.NA);
+  const CarrierOptions none{.ND = 0.0, .NA = 0.0};
+  const auto c = carriers(0.5, T, none);
+  EXPECT_EQ(c.Nd_ion, 0.0);
+  EXPECT_EQ(c.Na_ion, 0.0);
+  // Below one dopant per cm^3 the net charge is divided by 1, not by the sum.
+  EXPECT_EQ(neutrality(0.5, T, none), c.p - c.n);
+  const auto d = carriers(0.5, T, a);
+  EXPECT_EQ(neutrality(0.5, T, a), (((d.p - d.n) + d.Nd_ion) - d.Na_ion) / (a.ND + a.NA));
+}
+
+TEST(QuilletSolve, DefaultSweepAndRowsSolveSilentlyToNeutrality) {
+  const CarrierOptions a;
+  std::vector<double> Ts = support::linspace(a.Tmin, a.Tmax, 200);
+  for (double T : support::arange(a.Tmin, a.Tmax + 1e-9, 50.0)) Ts.push_back(T);
+  testing::internal::CaptureStderr();
+  for (double T : Ts) {
+    const double Ef = solve_Ef(T, a);
+    EXPECT_TRUE(Ef > 0 && Ef < a.Eg) << T;
+    EXPECT_NEAR(neutrality(Ef, T, a), 0.0, 1e-9) << T;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(QuilletSolve, ZeroAtAnEndCountsAsABracket) {
+  // No carriers and no dopants: the charge is 0 at mid-gap -/+ 0.1 eV, the lower end is the root.
+  const CarrierOptions nothing{.me = 0.0, .mh = 0.0, .ND = 0.0, .NA = 0.0};
+  EXPECT_EQ(solve_Ef(300.0, nothing), 1.12 / 2.0 - 0.1);
+}
+
+TEST(QuilletSolve, NoBracketNamesTheTemperatureInItsShortestForm) {
+  // No electrons and a negative NA: the net charge is positive at every tested width.
+  const CarrierOptions never{.me = 0.0, .ND = 0.0, .NA = -1e16};
+  testing::internal::CaptureStderr();
+  for (const auto& [T, message] : std::vector<std::pair<double, std::string>>{
+           {50.0, "T=50.0 K でEfのブラケットが見つかりません"},
+           {123.456789, "T=123.456789 K でEfのブラケットが見つかりません"}}) {
+    try {
+      solve_Ef(T, never);
+      ADD_FAILURE() << "no error at T=" << T;
+    } catch (const support::RuntimeError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(QuilletSolve, TemperatureMustBeFiniteAndPositive) {
+  for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN})
+    EXPECT_THROW(solve_Ef(T, CarrierOptions{}), support::ValueError) << T;
+}
+
+TEST(QuilletTable, EntriesInLoadOrderAndFdHalfWithTheBenchmarkSignature) {
+  const std::vector<std::string> expected = {"KB_EV",    "GD",       "GA",        "Fj",
+                                             "fd_half",  "eff_dos",  "carriers", "neutrality",
+                                             "solve_Ef"};
+  EXPECT_EQ(table().names(), expected);
+  EXPECT_EQ(table().function<double(double)>("fd_half")(1.0), fd_half(1.0));
+}
+
+}  // namespace
