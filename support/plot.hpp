@@ -184,14 +184,4 @@ class Figure {
 // layout=...): nrows >= 1 and, when given, one positive height ratio per row (else ValueError).
 Figure subplots(const SubplotsOptions& options = {});
 
-// Matplotlib mathtext ("cm$^{-3}$", "$N_D^+$", "$\mathrm{cm^{-3}}$") as gnuplot enhanced text;
-// characters that enhanced text would interpret outside math are escaped.
-std::string enhanced_text(std::string_view mathtext);
-
-// The window terminal show() uses, from gnuplot's list of terminal names (blank separated, as
-// GPVAL_TERMINALS prints it) and the displays present: qt, then wxt (any display), then x11 (an
-// X display only); none: no window can be opened.
-std::optional<std::string> choose_window_terminal(std::string_view terminals, bool x_display,
-                                                  bool wayland_display);
-
 }  // namespace support::plot

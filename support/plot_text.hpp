@@ -1,0 +1,27 @@
+#pragma once
+// Texts of a figure: Matplotlib mathtext turned into gnuplot enhanced text, with an estimate of
+// the drawn width, which the layout needs before gnuplot has drawn anything.
+#include <string>
+#include <string_view>
+
+namespace support::plot {
+
+struct FigureText {
+  std::string enhanced;  // gnuplot enhanced text (still to be quoted for the script)
+  double width_em = 0;   // estimated width in units of the font size (DejaVu Sans advances)
+};
+
+// Text outside dollar signs is literal: the characters enhanced text would interpret
+// (^ _ @ & ~ { } \) are escaped. Between dollar signs (an even number of unescaped '$'; "\$" is
+// a literal dollar): letters italic, '-' the minus sign U+2212, blanks dropped, ^x ^{...} _x
+// _{...} scripts (a subscript and a superscript on one base are stacked), \mathrm{...} and
+// \mathdefault{...} upright. Another command: ValueError naming it.
+FigureText figure_text(std::string_view mathtext);
+
+// figure_text(mathtext).enhanced.
+std::string enhanced_text(std::string_view mathtext);
+
+// A gnuplot single-quoted string literal: backslashes stay literal, quotes are doubled.
+std::string gnuplot_quote(std::string_view text);
+
+}  // namespace support::plot
