@@ -150,6 +150,10 @@ class ParserExit : public std::exception {
 
 enum class Nargs { one, one_or_more };
 
+namespace detail {
+class ArgparseAccess;  // the parser's and the formatter's view of the private fields
+}
+
 // One option, configured by chaining. The value is stored under `dest()`: the first long name
 // without its dashes, inner dashes as underscores (--no-show -> no_show).
 class Argument {
@@ -165,6 +169,7 @@ class Argument {
 
  private:
   friend class ArgumentParser;
+  friend class detail::ArgparseAccess;
   enum class Action { store, store_true, help };
 
   std::vector<std::string> names_;
@@ -187,7 +192,7 @@ class ParsedArgs {
   const std::vector<std::pair<std::string, ArgValue>>& entries() const { return entries_; }
 
  private:
-  friend class ArgumentParser;
+  friend class detail::ArgparseAccess;
   std::vector<std::pair<std::string, ArgValue>> entries_;
 };
 

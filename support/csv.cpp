@@ -1,0 +1,63 @@
+#include "support/csv.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "support/argparse.hpp"
+#include "support/errors.hpp"
+
+namespace support {
+namespace {
+
+constexpr char quote = '"';
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
+// Python's OSError text: "[Errno 2] No such file or directory: 'out/x.csv'".
+[[noreturn]] void throw_os_error(int error_number, const std::filesystem::path& path) {
+  const std::string message = "[Errno " + std::to_string(error_number) + "] " +
+                              std::strerror(error_number) + ": " + py_str_repr(path.string());
+  if (error_number == ENOENT) throw FileNotFoundError(message);
+  throw OSError(message);
+}
+
+}  // namespace
+
+std::string CsvWriter::format_row(const CsvRow& row) const {
+  std::string out;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out += options_.delimiter;
+    const std::string& text = row[i].text();
+    const bool needs_quotes = text.find_first_of(std::string{options_.delimiter, quote, '\r', '\n'}) !=
+                              std::string::npos;
+    // A record of one empty field is written as "" so that it does not read back as no field.
+    if (needs_quotes || (row.size() == 1 && text.empty())) {
+      out += quote;
+      for (char c : text) {
+        if (c == quote) out += quote;
+        out += c;
+      }
+      out += quote;
+    } else {
+      out += text;
+    }
+  }
+  out += options_.line_end == LineEnd::crlf ? "\r\n" : "\n";
+  return out;
+}
+
+void CsvWriter::write(const std::filesystem::path& path, const std::vector<CsvRow>& rows) const {
+  std::string content;
+  if (options_.byte_order_mark) content += utf8_byte_order_mark;
+  for (const CsvRow& row : rows) content += format_row(row);
+
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw_os_error(errno, path);
+  errno = 0;
+  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  const int write_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) throw_os_error(write_errno != 0 ? write_errno : (errno != 0 ? errno : EIO), path);
+}
+
+}  // namespace support
