@@ -1,0 +1,50 @@
+#include "tuning/report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "support/cformat.hpp"
+#include "support/errors.hpp"
+
+namespace Tamsin {
+
+double median(std::span<const double> times) {
+  if (times.empty()) throw support::ValueError("median of an empty list of run times");
+  std::vector<double> sorted(times.begin(), times.end());
+  std::ranges::sort(sorted);
+  const std::size_t mid = sorted.size() / 2;
+  if (sorted.size() % 2 == 1) return sorted[mid];
+  return (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+std::string group_thousands(std::int64_t n) {
+  // Work on the magnitude as unsigned so that the most negative value has one too.
+  const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string pi_header_line(std::int64_t nmax, std::int64_t repeat) {
+  return "Midpoint Riemann sum: nmax=" + group_thousands(nmax) + ", repeat=" + std::to_string(repeat);
+}
+
+std::string pi_report_line(std::string_view name, double value, std::span<const double> times) {
+  if (times.empty()) throw support::ValueError("a report line needs at least one run time");
+  return support::cformat("%-*.*s pi=%.15f  abs.error=%.3e  median=%.6f s  min=%.6f s", label_width,
+                          static_cast<int>(name.size()), name.data(), value,
+                          std::fabs(value - std::numbers::pi), median(times), std::ranges::min(times));
+}
+
+std::string skipped_line(std::string_view name) {
+  return support::cformat("%-*.*s skipped (package or usable GPU unavailable)", label_width,
+                          static_cast<int>(name.size()), name.data());
+}
+
+}  // namespace Tamsin
