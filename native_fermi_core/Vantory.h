@@ -1,6 +1,6 @@
 /*
- * Vantory: plain C pieces of the non-normalized Fermi–Dirac integral
- *   I_r(eta) = ∫₀^∞ e^r / (1 + exp(e - eta)) de   (not divided by Γ(r + 1)).
+ * Vantory: three plain C functions of the non-normalized Fermi–Dirac integral
+ *   I_r(eta) = ∫₀^∞ ε^r / (1 + exp(ε - eta)) dε   (not divided by Γ(r + 1)).
  * Exported by name with the C calling convention; no state, safe from any thread.
  */
 #ifndef VANTORY_H
