@@ -52,10 +52,12 @@ inline std::filesystem::path fixture_dir() {
   return std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse";
 }
 
-// The names of every recorded case whose name starts with `program` + "__" (all when empty).
-inline std::vector<std::string> case_names(std::string_view program = {}) {
+// The names of every recorded case in `dir` whose name starts with `program` + "__" (all when
+// `program` is empty).
+inline std::vector<std::string> case_names(std::string_view program = {},
+                                           const std::filesystem::path& dir = fixture_dir()) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(fixture_dir())) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".txt") continue;
     const std::string stem = entry.path().stem().string();
     if (program.empty() || stem.rfind(std::string(program) + "__", 0) == 0) names.push_back(stem);
@@ -157,8 +159,8 @@ class NoTerminalStdout {
 
 }  // namespace detail
 
-inline Case load_case(const std::string& name) {
-  const std::filesystem::path path = fixture_dir() / (name + ".txt");
+inline Case load_case(const std::string& name, const std::filesystem::path& dir = fixture_dir()) {
+  const std::filesystem::path path = dir / (name + ".txt");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("no recorded case " + path.string());
   std::stringstream buffer;
@@ -210,8 +212,9 @@ inline Outcome run(const Case& c, const std::function<std::string(const support:
 }
 
 inline void expect_case(const std::string& name,
-                        const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
-  const Case c = load_case(name);
+                        const std::function<std::string(const support::ProgramArgs&)>& parse_and_print,
+                        const std::filesystem::path& dir = fixture_dir()) {
+  const Case c = load_case(name, dir);
   const Outcome got = run(c, parse_and_print);
   EXPECT_EQ(got.exit_status, c.exit_status) << name;
   EXPECT_EQ(got.out, c.out) << name;

@@ -103,16 +103,26 @@ std::string ne_t_pelmora(const ProgramArgs& program) {
   return argparse_replay::dump(parser.parse_args(program.args));
 }
 
-TEST(ArgparseReplay, EveryRecordedCaseIsReproducedExactly) {
+void replay_folder(const std::filesystem::path& dir) {
   const std::map<std::string, std::function<std::string(const ProgramArgs&)>> programs = {
       {"Ostrel", ostrel}, {"Tamsin", tamsin}, {"Ne_T_sol", ne_t_sol}, {"Ne_T_pelmora", ne_t_pelmora}};
-  const std::vector<std::string> names = argparse_replay::case_names();
-  ASSERT_FALSE(names.empty());
+  const std::vector<std::string> names = argparse_replay::case_names({}, dir);
+  ASSERT_FALSE(names.empty()) << dir;
   for (const std::string& name : names) {
     const auto program = programs.find(name.substr(0, name.find("__")));
     ASSERT_NE(program, programs.end()) << "no parser declared for " << name;
-    argparse_replay::expect_case(name, program->second);
+    argparse_replay::expect_case(name, program->second, dir);
   }
+}
+
+// The programs' own command lines.
+TEST(ArgparseReplay, EveryRecordedCaseIsReproducedExactly) { replay_folder(argparse_replay::fixture_dir()); }
+
+// Further records of the reference parser (argparse_more/record.py): text rules of int() and
+// float(), joined and abbreviated forms, "--", flags given a value, the order of errors, paths,
+// and help at narrow widths where long words and Japanese text are cut by code points.
+TEST(ArgparseReplay, FurtherRecordedCasesAreReproducedExactly) {
+  replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_more");
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+"""Records reference outputs of CPython's argparse for the parsers declared in
+tests/support/argparse_replay_test.cpp, in the layout of tests/support/data/argparse/.
+
+Run with CPython 3.13.0 from this folder, standard output not on a terminal:
+    python3.13 record.py > /dev/null
+"""
+import argparse
+import contextlib
+import io
+import json
+import math
+import os
+import pathlib
+import sys
+
+
+def positive_int(text):
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError("1以上を指定してください")
+    return value
+
+
+def ostrel(prog, args):
+    p = argparse.ArgumentParser(prog=prog, description="添付6実装のF_{1/2}(eta)を比較する。元のプログラムは変更しない。")
+    p.add_argument("-n", "--count", type=positive_int, default=1000, help="各実装・各試行の総計算回数 (default: 1000)")
+    p.add_argument("--repeat", type=positive_int, default=3, help="試行数。代表値は中央値 (default: 3)")
+    p.add_argument("--eta", nargs="+", type=float, default=[-10, -3, -1, -0.1, 0, 1, 5, 19.9, 20, 50, 100],
+                   help="順番に循環させるetaのリスト")
+    p.add_argument("--output", type=pathlib.Path, default="Ostrel")
+    return p.parse_args(args)
+
+
+def tamsin(prog, args):
+    p = argparse.ArgumentParser(prog=prog, description=(
+        "Benchmark midpoint-Riemann integration of sqrt(1-x^2) on [0, 1].\n\n"
+        "The exact integral is pi, so each method reports pi = I and its error.\n"
+        "Optional methods (NumPy, Numba and CuPy) are skipped when unavailable.\n"))
+    p.add_argument("--nmax", type=int, default=1000000, help="number of midpoint samples (default: 1000000)")
+    p.add_argument("--repeat", type=int, default=3, help="timed repetitions per method (default: 3)")
+    p.add_argument("--methods", nargs="+", choices=["all", "for", "generator", "listcomp", "numpy"],
+                   default=["all"], help="methods to run (default: all)")
+    a = p.parse_args(args)
+    if a.nmax < 1 or a.repeat < 1:
+        p.error("--nmax and --repeat must be positive")
+    return a
+
+
+SOL_DESCRIPTION = (
+    "Parabolic-band semiconductor carrier statistics (energies eV, densities cm^-3).\n"
+    "Install: python -m pip install numpy scipy matplotlib\n"
+    "Example: python carrier_statistics --ND 1e18 --NA 1e16 --save carriers.png\n"
+    "Ev=0, Ec=Eg; ED=Ec-Ed, EA=Ev+Ea. Effective masses are in units of m0.\n"
+    "Fj is the normalized complete Fermi-Dirac integral, not a Boltzmann approximation.\n"
+    "Fixed Eg/masses, independent impurities, and 3D parabolic bands are assumed.\n")
+
+
+def ne_t_sol(prog, args):
+    p = argparse.ArgumentParser(prog=prog, description=SOL_DESCRIPTION,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name, value in [("Eg", 1.12), ("me", 1.08), ("mh", 0.56), ("ND", 1e16), ("NA", 0.0),
+                        ("Ed", 0.045), ("Ea", 0.045), ("gD", 2.0), ("gA", 4.0)]:
+        p.add_argument("--" + name, type=float, default=value)
+    p.add_argument("--Tmin", type=float, default=50)
+    p.add_argument("--Tmax", type=float, default=600)
+    p.add_argument("--nT", type=int, default=112)
+    p.add_argument("--Nmin", type=float, default=1e10)
+    p.add_argument("--Nmax", type=float, default=1e22)
+    p.add_argument("--csv", default="carrier_statistics.csv")
+    p.add_argument("--save", help="Plot filename, e.g. carriers.png")
+    p.add_argument("--no-show", action="store_true")
+    a = p.parse_args(args)
+    for name in ["Eg", "me", "mh", "gD", "gA", "Tmin", "Tmax", "Nmin", "Nmax"]:
+        v = getattr(a, name)
+        if not math.isfinite(v) or v <= 0:
+            p.error(name + " must be finite and positive")
+    return a
+
+
+def ne_t_pelmora(prog, args):
+    p = argparse.ArgumentParser(prog=prog)
+    for name, value, help in [("--Eg", 1.12, "Band gap [eV]"), ("--me", 1.08, "Electron effective mass / m0"),
+                              ("--mh", 0.56, "Hole effective mass / m0"), ("--ND", 1e16, "Donor density [cm^-3]"),
+                              ("--NA", 0.0, "Acceptor density [cm^-3]"), ("--ED", 0.045, "Ec-ED [eV]"),
+                              ("--EA", 0.045, "EA-Ev [eV]"), ("--Tmin", 50, None), ("--Tmax", 600, None),
+                              ("--NT", 100, None), ("--Nmin", 1e10, None), ("--Nmax", 1e22, None)]:
+        p.add_argument(name, type=int if name == "--NT" else float, default=value, help=help)
+    return p.parse_args(args)
+
+
+PROGRAMS = {"Ostrel": ostrel, "Tamsin": tamsin, "Ne_T_sol": ne_t_sol, "Ne_T_pelmora": ne_t_pelmora}
+
+# name: (COLUMNS or None, argv)
+CASES = {
+    "Ostrel__short_joined": (None, ["Ostrel", "-n5", "--repeat", " +1_0 "]),
+    "Ostrel__int_double_underscore": (None, ["Ostrel", "-n", "1__0"]),
+    "Ostrel__int_decimal_point": (None, ["Ostrel", "-n", "1.5"]),
+    "Ostrel__negative_count": (None, ["Ostrel", "-n", "-5"]),
+    "Ostrel__empty_joined_value": (None, ["Ostrel", "--count="]),
+    "Ostrel__value_is_option": (None, ["Ostrel", "-n", "--repeat", "2"]),
+    "Ostrel__float_forms": (None, ["Ostrel", "--eta", "inf", "+NaN", "+Infinity", "1e999", "-0.0", "5.", " .5e1 ", "1_0.2_5", "1E-5"]),
+    "Ostrel__minus_nan_reads_as_count": (None, ["Ostrel", "--eta", "1", "-nan"]),
+    "Ostrel__float_bad_exponent": (None, ["Ostrel", "--eta", "1e"]),
+    "Ostrel__float_quote_in_text": (None, ["Ostrel", "--eta", "it's"]),
+    "Ostrel__float_control_in_text": (None, ["Ostrel", "--eta", "x\ty"]),
+    "Ostrel__exponent_not_a_negative_number": (None, ["Ostrel", "--eta", "-1e3"]),
+    "Ostrel__negative_inf_is_an_option": (None, ["Ostrel", "--eta", "1", "-inf"]),
+    "Ostrel__double_dash": (None, ["Ostrel", "--eta", "1", "--", "2"]),
+    "Ostrel__double_dash_as_value": (None, ["Ostrel", "--eta", "--", "2"]),
+    "Ostrel__path_normalized": (None, ["Ostrel", "--output", "a//b/./c/"]),
+    "Ostrel__path_empty": (None, ["Ostrel", "--o="]),
+    "Ostrel__prefix_with_equals": (None, ["Ostrel", "--co=7", "--e=-2", "3"]),
+    "Ostrel__single_dash_word": (None, ["Ostrel", "-count", "5"]),
+    "Ostrel__help_after_error_word": (None, ["Ostrel", "--bogus", "--help"]),
+    "Ostrel__conversion_before_help": (None, ["Ostrel", "-n", "x", "--help"]),
+    "Ostrel__help_COLUMNS30": ("30", ["Ostrel", "--help"]),
+    "Ostrel__help_COLUMNS12": ("12", ["Ostrel", "-h"]),
+    "Ostrel__error_COLUMNS40": ("40", ["Ostrel", "--bogus"]),
+    "Tamsin__methods_joined": (None, ["Tamsin", "--methods=numpy", "--nmax", "5"]),
+    "Tamsin__methods_missing_after": (None, ["Tamsin", "--methods", "all", "--methods"]),
+    "Tamsin__repeat_checked_after_nmax": (None, ["Tamsin", "--repeat", "0"]),
+    "Tamsin__help_COLUMNS20": ("20", ["Tamsin", "--help"]),
+    "Tamsin__help_COLUMNS_not_a_number": ("wide", ["Tamsin", "--help"]),
+    "Ne_T_sol__flag_with_value": (None, ["Ne_T_sol", "--no-show=1"]),
+    "Ne_T_sol__flag_then_word": (None, ["Ne_T_sol", "--no-show", "x"]),
+    "Ne_T_sol__nan_checked": (None, ["Ne_T_sol", "--Eg", "nan"]),
+    "Ne_T_sol__help_COLUMNS40": ("40", ["Ne_T_sol", "--help"]),
+    "Ne_T_pelmora__ambiguous_with_equals": (None, ["Ne_T_pelmora", "--Nm=5"]),
+    "Ne_T_pelmora__ambiguous_before_conversion": (None, ["Ne_T_pelmora", "--Eg", "x", "--N", "1"]),
+    "Ne_T_pelmora__exact_beats_prefix": (None, ["Ne_T_pelmora", "--NT", "7", "--Nmi", "2", "--Tma=9"]),
+    "Ne_T_pelmora__help_COLUMNS60": ("60", ["Ne_T_pelmora", "--help"]),
+}
+
+
+def run(columns, argv):
+    if columns is None:
+        os.environ.pop("COLUMNS", None)
+    else:
+        os.environ["COLUMNS"] = columns
+    out, err = io.StringIO(), io.StringIO()
+    status = 0
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+        try:
+            ns = PROGRAMS[argv[0]](argv[0], argv[1:])
+            for name, value in vars(ns).items():
+                print(f"{name} = {value!r}")
+        except SystemExit as e:
+            status = e.code
+    return status, out.getvalue(), err.getvalue()
+
+
+for name, (columns, argv) in CASES.items():
+    status, out, err = run(columns, argv)
+    env = "COLUMNS unset" if columns is None else f"COLUMNS {columns}"
+    with open(name + ".txt", "w", encoding="utf-8", newline="") as f:
+        f.write(f"# argparse {sys.version.split()[0]}, pipes; {env}\n")
+        f.write(f"argv: {json.dumps(argv)}\n")
+        f.write(f"exit_status: {status}\n")
+        f.write(f"==== stdout ====\n{out}==== stderr ====\n{err}==== end ====\n")
