@@ -1,0 +1,151 @@
+// The parser's text rules and values, and the program entry's statuses and reports.
+// Expected values: CPython 3.13's int(), float(), repr() and pathlib, and its exception kinds.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "support/argparse.hpp"
+#include "support/errors.hpp"
+#include "support/program.hpp"
+
+namespace {
+
+using support::ArgValue;
+
+TEST(ArgparseText, IntFollowsPythonIntOfAText) {
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } valid[] = {{" 42 ", 42}, {"+7", 7}, {"-0", 0}, {"1_000", 1000}, {"007", 7},
+               {"\u30005\u3000", 5}, {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()}};
+  for (const auto& c : valid) EXPECT_EQ(support::parse_int(c.text), c.value) << c.text;
+  // Python's int is unbounded; beyond int64 we reject the text instead of wrapping around.
+  for (const char* text : {"", " ", "1__0", "_1", "1_", "1.0", "1e3", "0x10", "--1", "9223372036854775808"})
+    EXPECT_THROW(support::parse_int(text), support::ValueError) << text;
+}
+
+TEST(ArgparseText, FloatFollowsPythonFloatOfAText) {
+  const struct {
+    const char* text;
+    double value;
+  } valid[] = {{"1e3", 1000.0}, {"5.", 5.0}, {".5", 0.5}, {" -1_0.2_5e+0_1 ", -102.5},
+               {"INF", INFINITY}, {"-Infinity", -INFINITY}, {"1e999", INFINITY}, {"4.9e-324", 5e-324}};
+  for (const auto& c : valid) EXPECT_EQ(support::parse_float(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::isnan(support::parse_float("nan")));
+  const double minus_zero = support::parse_float("-1e-999");
+  EXPECT_TRUE(minus_zero == 0.0 && std::signbit(minus_zero));
+  for (const char* text : {"", ".", "e5", "1e", "1_e5", "1._5", "in", "nan1", "0x1p3", "1,5", "i n f", "1e+", "+-1"})
+    EXPECT_THROW(support::parse_float(text), support::ValueError) << text;
+}
+
+TEST(ArgparseText, ReprQuotesAndEscapesAsPython) {
+  const struct {
+    const char* text;
+    const char* repr;
+  } cases[] = {{"abc", "'abc'"},          {"it's", "\"it's\""},       {"a'b\"c", "'a\\'b\"c'"},
+               {"x\ty\n", "'x\\ty\\n'"},  {"\x01", "'\\x01'"},         {"日本", "'日本'"},
+               {"\xff", "'\\udcff'"},     {"\u3000", "'\\u3000'"},     {"back\\slash", "'back\\\\slash'"}};
+  for (const auto& c : cases) EXPECT_EQ(support::py_str_repr(c.text), c.repr) << c.text;
+}
+
+TEST(ArgparseValue, PathsAreKeptInPathlibsNormalForm) {
+  const struct {
+    const char* text;
+    const char* path;
+  } cases[] = {{"a//b/./c/", "a/b/c"}, {"//a", "//a"}, {"///a", "/a"}, {"", "."},
+               {"./", "."},            {"a/..", "a/.."}, {"/", "/"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ArgValue::path(c.text).as_text(), c.path) << c.text;
+    EXPECT_EQ(ArgValue::path(c.text).repr(), std::string("PosixPath('") + c.path + "')") << c.text;
+  }
+}
+
+TEST(ArgparseValue, WrongKindsAndUnknownNamesAreProgrammingErrors) {
+  support::ArgumentParser parser("prog");
+  parser.add_argument("--x").type(support::Conversion::real()).default_value(1.5);
+  const support::ParsedArgs args = parser.parse_args(std::vector<std::string>{});
+  EXPECT_EQ(args["x"].as_double(), 1.5);
+  EXPECT_THROW(args["x"].as_int(), std::logic_error);
+  EXPECT_THROW(args["x"].as_text(), std::logic_error);
+  EXPECT_THROW(args["y"], std::logic_error);
+  EXPECT_THROW(parser.add_argument("--x"), std::logic_error);
+  EXPECT_THROW(parser.add_argument("x"), std::logic_error);
+}
+
+TEST(Program, NameIsTheLastPathComponentOfArgv0) {
+  const char* argv[] = {"/opt/suite/bin/Ostrel", "-n", "5"};
+  const support::ProgramArgs p = support::program_args(3, argv);
+  EXPECT_EQ(p.prog, "Ostrel");
+  EXPECT_EQ(p.args, (std::vector<std::string>{"-n", "5"}));
+  EXPECT_EQ(support::program_args(1, argv + 1).prog, "-n");
+  EXPECT_EQ(support::program_args(0, argv).prog, "");
+}
+
+TEST(Program, ExceptionsAreReportedByTheirPythonKind) {
+  auto describe = [](auto error) { return support::describe_exception(std::make_exception_ptr(error)); };
+  EXPECT_EQ(describe(support::RuntimeError("Root bracket not found")), "RuntimeError: Root bracket not found");
+  EXPECT_EQ(describe(support::ValueError("bad")), "ValueError: bad");
+  EXPECT_EQ(describe(support::OverflowError("big")), "OverflowError: big");
+  EXPECT_EQ(describe(support::ZeroDivisionError("division by zero")), "ZeroDivisionError: division by zero");
+  EXPECT_EQ(describe(support::FileNotFoundError("[Errno 2] x")), "FileNotFoundError: [Errno 2] x");
+  EXPECT_EQ(describe(support::OSError("[Errno 13] y")), "OSError: [Errno 13] y");
+  EXPECT_EQ(describe(std::bad_alloc()), "MemoryError");
+  EXPECT_EQ(describe(std::invalid_argument("v")), "ValueError: v");
+  EXPECT_EQ(describe(std::out_of_range("i")), "IndexError: i");
+  EXPECT_EQ(describe(std::system_error(std::make_error_code(std::errc::permission_denied), "open")).rfind("OSError: open", 0), 0u);
+  EXPECT_EQ(describe(std::runtime_error("r")), "RuntimeError: r");
+  EXPECT_EQ(describe(42), "RuntimeError: unknown exception");
+}
+
+// Runs `body` through run_program in a child process whose standard output is `stdout_path`,
+// so a failing output can be tested; returns the exit status.
+int status_in_child(const char* stdout_path, const std::function<void(const support::ProgramArgs&)>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(99);
+    std::freopen("/dev/null", "w", stderr);
+    const char* argv[] = {"prog"};
+    _exit(support::run_program(1, argv, body));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, StatusesOfReturnHelpErrorsAndLostOutput) {
+  const char* argv[] = {"/bin/prog", "--help"};
+  auto parse = [](const support::ProgramArgs& p) {
+    support::ArgumentParser parser(p.prog);
+    parser.parse_args(p.args);
+  };
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(support::run_program(2, argv, parse), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage: prog [-h]\n\noptions:\n  -h, --help  show this help message and exit\n");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(support::run_program(1, argv, [](const support::ProgramArgs& p) { support::ArgumentParser(p.prog).error("no"); }), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "usage: prog [-h]\nprog: error: no\n");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(support::run_program(1, argv, [](const support::ProgramArgs&) { throw support::RuntimeError("Root bracket not found"); }), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "RuntimeError: Root bracket not found\n");
+
+  EXPECT_EQ(status_in_child("/dev/null", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 0);
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 1);
+    EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::printf("table\n"); }), 1);
+  }
+}
+
+}  // namespace
