@@ -921,14 +921,19 @@ class Renderer {
     return hex.empty() ? "" : " textcolor rgb '" + hex + "'";
   }
 
+  std::string axis_label(const std::string& text, double x, double y, bool vertical,
+                         const std::string& color) {
+    return "set label " + std::to_string(++labels_) + " " + gnuplot_quote(enhanced_text(text)) +
+           " at screen " + fixed(x, 5) + "," + fixed(y, 5) + " center" +
+           (vertical ? " rotate by 90" : "") + text_color(color) + "\n";
+  }
+
   void write_axis(std::string& s, const char* name, const AxisView& a, bool labels) const {
-    if (a.ticks.empty()) {
-      s += std::string("unset ") + name + "tics\n";
-      return;
-    }
-    s += std::string("set ") + name + "tics out nomirror " + tics_list(a, labels) + "\n";
-    s += std::string("set ") + name + "range " + range(a) + "\n";
     if (a.log) s += std::string("set logscale ") + name + " 10\n";
+    if (a.ticks.empty())
+      s += std::string("unset ") + name + "tics\n";
+    else
+      s += std::string("set ") + name + "tics out nomirror " + tics_list(a, labels) + "\n";
   }
 
   void write_grid(std::string& s, const AxesState& a, const char* yname, bool ylog) const {
@@ -960,7 +965,6 @@ class Renderer {
          fixed(minor_tick_length / gnuplot_tick_pt, 3) + "\n";
     s += "unset key\nset samples 2\n";
     write_axis(s, "x", v.x, v.x_ticklabels);
-    // With explicit ticks gnuplot still needs the range for an axis without ticks.
     s += "set xrange " + range(v.x) + "\n";
     write_axis(s, "y", v.y, true);
     s += "set yrange " + range(v.y) + "\n";
@@ -971,17 +975,31 @@ class Renderer {
       s += "unset y2tics\n";
     }
     s += "unset x2tics\n";
+    // Axis labels are placed where Matplotlib puts them (labelpad beyond the tick labels), so
+    // they sit inside the margins the layout made for them.
+    const auto [w_in, h_in] = fig_.options.figsize;
+    const double W = w_in * points_per_inch, H = h_in * points_per_inch;
+    const double ticks_out = tick_length + tick_pad;
+    const double label_centre = label_pad + 0.5 * text_height(font_pt);
+    const double mid_x = 0.5 * (v.rect.left + v.rect.right);
+    const double mid_y = 0.5 * (v.rect.bottom + v.rect.top);
     const std::string& xlabel = host.xlabel.empty() && v.twin ? v.twin->xlabel : host.xlabel;
     const std::string& xcolor =
         host.xlabel.empty() && v.twin ? v.twin->xlabel_color : host.xlabel_color;
-    if (!xlabel.empty())
-      s += "set xlabel " + gnuplot_quote(enhanced_text(xlabel)) + text_color(xcolor) + "\n";
-    if (!host.ylabel.empty())
-      s += "set ylabel " + gnuplot_quote(enhanced_text(host.ylabel)) + " rotate by 90" +
-           text_color(host.ylabel_color) + "\n";
-    if (v.twin && !v.twin->ylabel.empty())
-      s += "set y2label " + gnuplot_quote(enhanced_text(v.twin->ylabel)) + " rotate by 90" +
-           text_color(v.twin->ylabel_color) + "\n";
+    if (!xlabel.empty()) {
+      const double below = (v.x_ticklabels ? ticks_out + text_height(font_pt) : tick_length) +
+                           label_centre;
+      s += axis_label(xlabel, mid_x, v.rect.bottom - below / H, false, xcolor);
+    }
+    if (!host.ylabel.empty()) {
+      const double left = ticks_out + v.y.max_label_em() * font_pt + label_centre;
+      s += axis_label(host.ylabel, v.rect.left - left / W, mid_y, true, host.ylabel_color);
+    }
+    if (v.twin && !v.twin->ylabel.empty()) {
+      const double right = ticks_out + v.y2.max_label_em() * font_pt + label_centre;
+      s += axis_label(v.twin->ylabel, v.rect.right + right / W, mid_y, true,
+                      v.twin->ylabel_color);
+    }
     // A twin lies on its panel, so one title shows; the panel's own comes first.
     const std::string& title = !host.title.empty() || !v.twin ? host.title : v.twin->title;
     if (!title.empty())
@@ -1039,7 +1057,7 @@ class Renderer {
     s += "unset border\nunset tics\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n";
     s += "set key at graph " + fixed(kx, 5) + "," + fixed(ky, 5) + " " + hj + " " + vj +
          " reverse Left vertical maxrows " + std::to_string(legend_rows(legend)) +
-         " samplen 2 spacing 1.1 width 1 height 0.6 opaque box lc rgb '" +
+         " samplen 2 spacing 1.1 width -2 height 0.6 opaque box lc rgb '" +
          gnuplot_color(legend_edgecolor, legend_framealpha) + "' lw " +
          fixed(axes_linewidth * device_.line_units, 3) + "\n";
     s += "plot NaN notitle";
@@ -1055,6 +1073,7 @@ class Renderer {
   const Device& device_;
   std::vector<PanelView> views_;
   std::map<const Line*, std::size_t> blocks_;
+  int labels_ = 0;
 };
 
 }  // namespace

@@ -125,7 +125,7 @@ class Axes {
   std::vector<LegendHandle> legend_handles() const;
   // A legend of this axes' labelled lines, or of the given handles (from any axes).
   void legend(const LegendOptions& options = {});
-  void legend(std::vector<LegendHandle> handles, const LegendOptions& options = {});
+  void legend(std::vector<LegendHandle> handles, const LegendOptions& options);
 
   // A second y axis on the right sharing this axes' x axis; it becomes the current axes.
   Axes& twinx();

@@ -12,9 +12,11 @@ constexpr double script_scale = 0.8;
 constexpr std::string_view minus_sign = "\u2212";
 
 // Advance widths of DejaVu Sans in em, by character class (digits 0.636, capitals about 0.7,
-// lower case about 0.6, blank 0.318); wide (CJK) characters take a full em.
+// lower case about 0.6, blank 0.318, the operators + = < > 0.838); wide (CJK) characters take
+// a full em.
 double advance_em(unsigned char lead) {
   if (lead == ' ') return 0.318;
+  if (lead == '+' || lead == '=' || lead == '<' || lead == '>') return 0.838;
   if (std::isdigit(lead)) return 0.636;
   if (std::isupper(lead)) return 0.70;
   if (std::islower(lead)) return 0.58;
@@ -94,7 +96,7 @@ class MathParser {
       pos_ = end;
     } else if (c == '-') {
       out_.enhanced += minus_sign;
-      out_.width_em += scale * 0.838;  // U+2212 has the width of '+' in DejaVu Sans
+      out_.width_em += scale * advance_em('+');  // U+2212 is as wide as '+'
       ++pos_;
     } else {
       const auto lead = static_cast<unsigned char>(c);

@@ -1,0 +1,176 @@
+// Figures drawn by the real gnuplot: written files, their sizes, and the failures.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/errors.hpp"
+#include "support/plot.hpp"
+#include "support/plot_gnuplot.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace plot = support::plot;
+using ::testing::HasSubstr;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Width and height from a PNG's IHDR chunk (big-endian, right after the 8-byte signature and
+// the chunk's length and type).
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png.at(at + i));
+    return v;
+  };
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  return {be32(16), be32(20)};
+}
+
+// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class PlotGnuplot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plot::gnuplot_terminals()) GTEST_SKIP() << "gnuplot is not installed";
+    dir_ = fs::path(::testing::TempDir()) /
+           ("plot_gnuplot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  static plot::Figure two_panels() {
+    const std::vector<double> T{50, 325, 600}, n{1e16, 1e17, 1e17}, ef{0.9, 0.7, 0.5};
+    plot::Figure fig = plot::subplots(
+        {.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
+    fig.panel(0).semilogy(T, n, {.label = "n (electrons)"});
+    fig.panel(0).set_ylim(1e10, 1e22);
+    fig.panel(0).set_ylabel("Density [cm$^{-3}$]");
+    fig.panel(0).legend();
+    fig.panel(1).plot(T, ef, {.label = "$E_f$"});
+    fig.panel(1).axhline(0.0, {.color = "gray", .linestyle = ":", .label = "$E_v$"});
+    fig.panel(1).legend();
+    fig.tight_layout();
+    return fig;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PlotGnuplot, PngHasInchesTimesDpiPixels) {
+  const plot::Figure fig = two_panels();
+  fig.savefig(dir_ / "Fellwick.png", 150);
+  EXPECT_EQ(png_size(slurp(dir_ / "Fellwick.png")), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
+  plot::Figure small = plot::subplots({.figsize = {9, 5.5}});
+  small.savefig(dir_ / "small.png", 180);
+  EXPECT_EQ(png_size(slurp(dir_ / "small.png")), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
+  // No extension: a PNG, with the extension added as Matplotlib does.
+  small.savefig(dir_ / "noext", 100);
+  EXPECT_EQ(png_size(slurp(dir_ / "noext.png")), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
+}
+
+TEST_F(PlotGnuplot, VectorFormatsFollowTheExtension) {
+  const plot::Figure fig = two_panels();
+  fig.savefig(dir_ / "f.svg", 180);
+  fig.savefig(dir_ / "f.pdf", 180);
+  const std::string svg = slurp(dir_ / "f.svg"), pdf = slurp(dir_ / "f.pdf");
+  EXPECT_THAT(svg, HasSubstr("<svg"));
+  EXPECT_THAT(svg, HasSubstr("width=\"768\" height=\"864\""));  // 8 x 9 in at 96 px per inch
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_THAT(pdf, HasSubstr("/MediaBox [ 0 0 576 648 ]"));  // 8 x 9 in in points
+}
+
+TEST_F(PlotGnuplot, EmptySeriesStillRender) {
+  const std::vector<double> none;
+  plot::Figure fig = plot::subplots({.figsize = {8, 6}});
+  fig.panel(0).set_yscale("log");
+  fig.panel(0).set_ylim(1e10, 1e22);
+  fig.panel(0).plot(none, none, {.label = "n"});
+  plot::Axes& twin = fig.panel(0).twinx();
+  twin.plot(none, none, "k--", {.label = "Ef"});
+  fig.panel(0).legend({.loc = "upper left"});
+  fig.tight_layout();
+  EXPECT_NO_THROW(fig.savefig(dir_ / "empty.png", 100));
+  EXPECT_EQ(png_size(slurp(dir_ / "empty.png")).first, 800u);
+}
+
+TEST_F(PlotGnuplot, UnwritablePathIsAnErrorNamingTheFileAndWritesNothingToStdout) {
+  const plot::Figure fig = two_panels();
+  const fs::path bad = dir_ / "missing" / "fig.png";
+  testing::internal::CaptureStdout();
+  try {
+    fig.savefig(bad, 150);
+    ADD_FAILURE() << "saving into a missing folder succeeded";
+  } catch (const support::RuntimeError& e) {
+    EXPECT_THAT(e.what(), HasSubstr(bad.string()));
+  }
+  // gnuplot writes the image to its standard output when it cannot open the file: that must
+  // not reach ours.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
+  const fs::path empty = dir_ / "bin";
+  fs::create_directories(empty);
+  ScopedEnv path("PATH", empty.c_str());
+  const plot::Figure fig = two_panels();
+  try {
+    fig.savefig(dir_ / "x.png", 100);
+    ADD_FAILURE() << "saving without gnuplot succeeded";
+  } catch (const support::OSError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("gnuplot"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(PlotGnuplot, ShowReturnsAtOnceWithoutAWindow) {
+  const plot::Figure fig = two_panels();
+  {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_NO_THROW(fig.show());  // no display: nothing to open, nothing to wait for
+  }
+  plot::Figure closed = two_panels();
+  closed.close();
+  ScopedEnv display("DISPLAY", ":99");
+  EXPECT_NO_THROW(closed.show());  // a closed figure is not shown
+  if (plot::choose_window_terminal(*plot::gnuplot_terminals(), true, false))
+    GTEST_SKIP() << "this gnuplot has a window terminal; a fake display would be tried";
+  EXPECT_NO_THROW(fig.show());  // gnuplot without window terminals: nothing to open
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// The gnuplot script a figure becomes: series, styles, axes, legends and layout, checked on the
+// text alone (no gnuplot needed).
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/errors.hpp"
+#include "support/plot.hpp"
+
+namespace {
+
+namespace plot = support::plot;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::vector<double> T{50, 325, 600};
+
+std::size_t count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1))
+    ++n;
+  return n;
+}
+
+// The four margins of every layer ("set lmargin at screen X" ...), in script order.
+std::vector<std::vector<double>> layer_margins(const std::string& script) {
+  std::vector<std::vector<double>> layers;
+  const std::regex re(R"(set (l|r|b|t)margin at screen ([0-9.]+))");
+  for (auto it = std::sregex_iterator(script.begin(), script.end(), re);
+       it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "l") layers.emplace_back();
+    layers.back().push_back(std::stod((*it)[2]));
+  }
+  return layers;
+}
+
+// A one-panel figure with a twin axis and one legend per axes.
+plot::Figure twin_figure() {
+  const std::vector<double> n{1e16, 1e17, 2e17}, p{1e3, 1e8, 1e12}, ef{1.0, 0.8, 0.5};
+  plot::Figure fig = plot::subplots({.figsize = {6, 6}});
+  plot::Axes& ax1 = fig.panel(0);
+  ax1.set_xlabel("Temperature (K)");
+  ax1.set_ylabel("Density (cm$^{-3}$)", {.color = "black"});
+  ax1.semilogy(T, n, "r-", {.linewidth = 2, .label = "n (electrons)"});
+  ax1.semilogy(T, p, "b-", {.linewidth = 2, .label = "p (holes)"});
+  ax1.semilogy(T, n, "r--", {.alpha = 0.6, .label = "$N_D^+$ (ionized donors)"});
+  ax1.set_ylim(1e10, 1e22);
+  ax1.grid(true, {.which = "both", .linestyle = "-", .alpha = 0.2});
+  ax1.legend({.loc = "upper left"});
+  plot::Axes& ax2 = ax1.twinx();
+  ax2.set_ylabel("Fermi Level $E_f$ (eV)", {.color = "darkgreen"});
+  ax2.plot(T, ef, "g-", {.linewidth = 2.5, .label = "$E_f$"});
+  ax2.axhline(1.12, {.color = "k", .linestyle = ":", .label = "$E_c$"});
+  ax2.set_ylim(-0.2, 1.32);
+  ax2.legend({.loc = "upper right"});
+  fig.gca().set_title("Carrier Statistics (Eg=1.12eV)");
+  fig.tight_layout();
+  return fig;
+}
+
+TEST(PlotScript, OnePanelWithTwinAxisCarriesEverySetting) {
+  const plot::Figure fig = twin_figure();
+  const std::string s = fig.script(plot::file_target("out.png", 150));
+  // 6 x 6 inches at 150 dpi; fonts at 10 pt are 10 * 150/96 gnuplot points.
+  EXPECT_THAT(s, HasSubstr("set terminal pngcairo size 900,900 enhanced font 'DejaVu Sans,15.62'"));
+  EXPECT_THAT(s, HasSubstr("set output 'out.png'\n"));
+  EXPECT_THAT(s, HasSubstr("$line0 << EOD\n50 1e+16\n325 1e+17\n600 2e+17\nEOD\n"));
+  // Styles: "r-" at 2 pt is 2 * 150/72 px; "b-"; "r--" with alpha 0.6 (transparency 0x66)
+  // and dashes 3.7/1.6 line widths; "g-" on the twin; the dotted black axhline on the twin.
+  EXPECT_THAT(s, HasSubstr("$line0 using 1:2 axes x1y1 with lines lw 4.167 lc rgb '#00ff0000' "
+                           "dt solid notitle"));
+  EXPECT_THAT(s, HasSubstr("axes x1y1 with lines lw 4.167 lc rgb '#000000ff' dt solid"));
+  EXPECT_THAT(s, HasSubstr("lw 3.125 lc rgb '#66ff0000' dt (14.80,6.40) notitle"));
+  EXPECT_THAT(s, HasSubstr("axes x1y2 with lines lw 5.208 lc rgb '#00008000' dt solid"));
+  EXPECT_THAT(s, HasSubstr("(1.12) axes x1y2 with lines lw 3.125 lc rgb '#00000000' "
+                           "dt (4.00,6.60) notitle"));
+  // Axes: log y with decade labels every second decade, the twin's range and ticks.
+  EXPECT_THAT(s, HasSubstr("set logscale y 10\n"));
+  EXPECT_THAT(s, HasSubstr("set ytics out nomirror ('10^{10}' 1e+10, '10^{12}' 1e+12, "));
+  EXPECT_THAT(s, HasSubstr("'10^{22}' 1e+22)"));
+  EXPECT_THAT(s, HasSubstr("set y2tics out nomirror ('\u22120.2' -0.2, '0.0' 0, "));
+  EXPECT_THAT(s, HasSubstr("set y2range [-0.2"));
+  EXPECT_THAT(s, HasSubstr("set xtics out nomirror ('100' 100, "));
+  // Labels in mathtext, the twin's in its colour; the title set on the current (twin) axes.
+  EXPECT_THAT(s, HasSubstr("'Density (cm^{\u22123})' at screen "));
+  EXPECT_THAT(s, HasSubstr("rotate by 90 textcolor rgb '#000000'"));
+  EXPECT_THAT(s, HasSubstr("'Fermi Level {/:Italic E}_{{/:Italic f}} (eV)' at screen "));
+  EXPECT_THAT(s, HasSubstr("rotate by 90 textcolor rgb '#006400'"));
+  EXPECT_THAT(s, HasSubstr("'Temperature (K)' at screen "));
+  EXPECT_THAT(s, HasSubstr("set title 'Carrier Statistics (Eg=1.12eV)' font ',18.75'"));
+  // Grid on major and minor y ticks, solid, grey at alpha 0.2 (transparency 0xcc).
+  EXPECT_THAT(s, HasSubstr("set grid xtics ytics mytics back lt 1 lw 1.667 lc rgb '#ccb0b0b0' "
+                           "dt solid"));
+  // Two legends, one per axes, each listing its own lines.
+  EXPECT_THAT(s, HasSubstr(" left top reverse Left vertical maxrows 3 "));
+  EXPECT_THAT(s, HasSubstr(" right top reverse Left vertical maxrows 2 "));
+  EXPECT_THAT(s, HasSubstr("title 'n (electrons)'"));
+  EXPECT_THAT(s, HasSubstr("title '{/:Italic N}@_{{/:Italic D}}^{+} (ionized donors)'"));
+  EXPECT_THAT(s, HasSubstr("title '{/:Italic E}_{{/:Italic c}}'"));
+  EXPECT_EQ(count(s, "keyentry"), 5u);
+  EXPECT_THAT(s, HasSubstr("unset multiplot\n"));
+  EXPECT_THAT(s, Not(HasSubstr("pause")));
+}
+
+TEST(PlotScript, TwoPanelsShareXWithHeightRatiosAndOwnColourCycles) {
+  const std::vector<double> n{1e16, 1e17, 1e17}, nd{0, 1e17, 1e17}, ef{0.9, 0.7, 0.5};
+  plot::Figure fig = plot::subplots(
+      {.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
+  plot::Axes& top = fig.panel(0);
+  plot::Axes& bottom = fig.panel(1);
+  top.semilogy(T, n, {.label = "n (electrons)"});
+  top.semilogy(T, nd, "--", {.label = "$N_D^+$"});
+  top.set_ylim(1e10, 1e22);
+  top.set_title("Carrier statistics");
+  top.legend();
+  bottom.plot(T, ef, {.label = "$E_f$"});
+  bottom.axhline(0.0, {.color = "gray", .linestyle = ":", .label = "$E_v$"});
+  bottom.set_xlabel("Temperature [K]");
+  bottom.grid(true, {.alpha = 0.3});
+  bottom.legend();
+  fig.tight_layout();
+  const std::string s = fig.script(plot::file_target("f.png", 150));
+  EXPECT_THAT(s, HasSubstr("set terminal pngcairo size 1200,1350 "));
+  // The colour cycle runs per axes: C0, C1 on top, C0 again below; a line with a colour
+  // (the axhline) takes none from the cycle.
+  EXPECT_THAT(s, HasSubstr("$line0 using 1:2 axes x1y1 with lines lw 3.125 lc rgb '#001f77b4'"));
+  EXPECT_THAT(s, HasSubstr("$line1 using 1:2 axes x1y1 with lines lw 3.125 lc rgb '#00ff7f0e' "
+                           "dt (14.80,6.40)"));
+  EXPECT_THAT(s, HasSubstr("$line2 using 1:2 axes x1y1 with lines lw 3.125 lc rgb '#001f77b4'"));
+  // A zero on the log axis is not drawn: it becomes NaN, which breaks the line.
+  EXPECT_THAT(s, HasSubstr("$line1 << EOD\nNaN NaN\n325 1e+17\n"));
+  // Shared x: the upper panel's tick labels are hidden, both panels use the same x range.
+  EXPECT_THAT(s, HasSubstr("set xtics out nomirror ('' 100, '' 200, "));
+  EXPECT_THAT(s, HasSubstr("set xtics out nomirror ('100' 100, '200' 200, "));
+  EXPECT_EQ(count(s, "set xrange [22.4999"), 2u);
+  // The lower panel's grid has only major lines on its linear axes.
+  EXPECT_THAT(s, HasSubstr("set grid xtics ytics back lt 1 lw 1.667 lc rgb '#b3b0b0b0'"));
+
+  const auto layers = layer_margins(s);
+  ASSERT_EQ(layers.size(), 4u);  // two panels, two legends
+  const auto& upper = layers[0];
+  const auto& lower = layers[1];
+  EXPECT_DOUBLE_EQ(upper[0], lower[0]);  // left edges aligned
+  EXPECT_DOUBLE_EQ(upper[1], lower[1]);  // right edges aligned
+  EXPECT_NEAR((upper[3] - upper[2]) / (lower[3] - lower[2]), 2.0, 1e-3);  // height ratios
+  EXPECT_GT(upper[2], lower[3]);  // the upper panel lies above the lower one
+  for (const auto& m : layers)
+    for (double v : m) {
+      EXPECT_GT(v, 0.0);
+      EXPECT_LT(v, 1.0);
+    }
+}
+
+TEST(PlotScript, MergedLegendOutsideTheAxesAndInColumns) {
+  const std::vector<double> y{1e15, 1e16, 1e17}, ef{0.9, 0.7, 0.5};
+  plot::Figure fig = plot::subplots({.figsize = {8, 6}});
+  plot::Axes& ax1 = fig.panel(0);
+  ax1.plot(T, y, {.color = "blue", .linewidth = 2, .label = "Electron density $n$"});
+  ax1.plot(T, y, {.color = "cyan", .linestyle = "--", .label = "Ionized donors $N_D^+$"});
+  ax1.set_yscale("log");
+  plot::Axes& ax2 = ax1.twinx();
+  ax2.plot(T, ef, {.color = "black", .linestyle = "-.", .label = "Fermi level $E_f$"});
+  ax2.axhline(0, {.color = "gray", .linestyle = ":", .label = "$E_v$"});
+  std::vector<plot::LegendHandle> handles = ax1.legend_handles();
+  const std::vector<plot::LegendHandle> more = ax2.legend_handles();
+  handles.insert(handles.end(), more.begin(), more.end());
+  ax1.legend(handles, {.loc = "center left", .bbox_to_anchor = std::pair{1.12, 0.5}});
+  fig.tight_layout();
+  const std::string s = fig.script(plot::file_target("m.svg", 150));
+  // Vector output: 8 x 6 inches at 96 CSS px per inch, whatever the dpi.
+  EXPECT_THAT(s, HasSubstr("set terminal svg size 768,576 enhanced "));
+  EXPECT_EQ(count(s, "set key at graph"), 1u);
+  EXPECT_EQ(count(s, "keyentry"), 4u);
+  const std::size_t n = s.find("title 'Electron density"), d = s.find("title 'Ionized donors"),
+                    f = s.find("title 'Fermi level"), v = s.find("title '{/:Italic E}_{{/:Italic v}}'");
+  ASSERT_NE(v, std::string::npos);
+  EXPECT_LT(n, d);
+  EXPECT_LT(d, f);
+  EXPECT_LT(f, v);
+  // Anchored beyond the twin axis: the key's left edge lies right of the axes (x > 1), and
+  // the layout shrank the axes so the legend stays inside the figure.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s, m, std::regex(R"(set key at graph ([0-9.]+),([0-9.]+) left center)")));
+  EXPECT_GT(std::stod(m[1]), 1.12);
+  const auto layers = layer_margins(s);
+  EXPECT_LT(layers[0][1], 0.75);
+
+  plot::Figure cols = plot::subplots();
+  cols.panel(0).plot(T, y, {.label = "a"});
+  cols.panel(0).plot(T, y, {.label = "b"});
+  cols.panel(0).plot(T, y, {.label = "c"});
+  cols.panel(0).legend({.ncol = 2});
+  EXPECT_THAT(cols.script(plot::file_target("c.png", 100)), HasSubstr(" maxrows 2 "));
+}
+
+TEST(PlotScript, LegendBestAvoidsTheData) {
+  // A line through the upper half: Matplotlib's first choice, upper right, is covered, and so
+  // is upper left; lower left is the first free location.
+  const std::vector<double> x{0, 1, 2, 3}, y{9, 10, 9, 10}, low{0, 0, 0, 0};
+  plot::Figure fig;
+  fig.panel(0).plot(x, y, {.label = "high"});
+  fig.panel(0).plot(x, low, {.linewidth = 0, .label = "anchor"});
+  fig.panel(0).set_ylim(-30, 11);
+  fig.panel(0).legend();
+  EXPECT_THAT(fig.script(plot::file_target("b.png", 100)), HasSubstr(" left bottom reverse"));
+}
+
+TEST(PlotScript, AutoscaleAddsMatplotlibMarginsAndWidensASinglePoint) {
+  struct Case {
+    std::vector<double> x;
+    const char* xrange;
+  } cases[] = {
+      {{50, 600}, "set xrange [22.4999"},        // 5 % of 550 on each side
+      {{300, 300, 300}, "set xrange [284.99999"},  // equal values: +-5 % of the value
+      {{}, "set xrange [-1e-09:1.000000001]"},   // no data: (0, 1)
+  };
+  for (const Case& c : cases) {
+    plot::Figure fig;
+    fig.panel(0).plot(c.x, c.x);
+    EXPECT_THAT(fig.script(plot::file_target("a.png", 100)), HasSubstr(c.xrange)) << c.xrange;
+  }
+}
+
+TEST(PlotScript, EmptyAndUndrawableSeriesStayInTheLegendOnly) {
+  const std::vector<double> none, nans{NAN, NAN}, two{1, 2};
+  plot::Figure fig;
+  plot::Axes& ax = fig.panel(0);
+  ax.set_yscale("log");
+  ax.set_ylim(1e10, 1e22);
+  ax.plot(none, none, {.label = "n"});
+  ax.plot(two, nans, {.label = "NA-"});
+  ax.legend();
+  const std::string s = fig.script(plot::file_target("e.png", 100));
+  EXPECT_THAT(s, Not(HasSubstr("using 1:2")));
+  EXPECT_THAT(s, HasSubstr("plot NaN notitle\n"));
+  EXPECT_THAT(s, HasSubstr("title 'n'"));
+  EXPECT_THAT(s, HasSubstr("title 'NA-'"));
+}
+
+TEST(PlotScript, NonPositiveLogLimitIsIgnoredWithAWarning) {
+  const std::vector<double> y{1e12, 1e14};
+  plot::Figure fig;
+  fig.panel(0).semilogy(y, y);
+  fig.panel(0).set_ylim(0, 1e22);
+  testing::internal::CaptureStderr();
+  const std::string s = fig.script(plot::file_target("w.png", 100));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("UserWarning: Attempt to set non-positive ylim on a log-scaled "
+                             "axis will be ignored."));
+  EXPECT_THAT(s, HasSubstr("set yrange [7943282"));  // the autoscaled lower end, 10^11.9
+}
+
+TEST(PlotScript, LayoutEnginesPlaceTheAxesDifferently) {
+  auto left_margin = [](const std::string& layout, bool tight) {
+    plot::Figure fig = plot::subplots({.figsize = {9, 5.5}, .layout = layout});
+    fig.panel(0).plot(T, T);
+    fig.panel(0).set_ylabel("Density");
+    if (tight) fig.tight_layout();
+    return layer_margins(fig.script(plot::file_target("l.png", 100)))[0][0];
+  };
+  EXPECT_DOUBLE_EQ(left_margin("", false), 0.125);  // figure.subplot.left
+  const double tight = left_margin("", true), constrained = left_margin("constrained", false);
+  EXPECT_LT(tight, 0.125);
+  EXPECT_LT(constrained, tight);  // constrained pads by 3 pt, tight by 1.08 font sizes
+}
+
+TEST(PlotScript, TargetsFollowTheExtension) {
+  struct Case {
+    const char* path;
+    const char* terminal;
+    const char* output;
+  } cases[] = {
+      {"fig.png", "pngcairo", "fig.png"},
+      {"FIG.PNG", "pngcairo", "FIG.PNG"},
+      {"dir/fig.svg", "svg", "dir/fig.svg"},
+      {"fig.pdf", "pdfcairo", "fig.pdf"},
+      {"Fellwick", "pngcairo", "Fellwick.png"},  // no extension: PNG, as Matplotlib saves it
+  };
+  for (const Case& c : cases) {
+    const plot::Target t = plot::file_target(c.path, 180);
+    EXPECT_EQ(t.terminal, c.terminal) << c.path;
+    EXPECT_EQ(t.output, c.output) << c.path;
+    EXPECT_EQ(t.dpi, 180);
+  }
+  EXPECT_THROW(plot::file_target("fig.jpg", 100), support::ValueError);
+
+  plot::Figure fig = plot::subplots({.figsize = {9, 5.5}});
+  EXPECT_THAT(fig.script(plot::file_target("x.png", 180)), HasSubstr("size 1620,990 "));
+  EXPECT_THAT(fig.script(plot::file_target("x.pdf", 180)),
+              HasSubstr("set terminal pdfcairo size 9.0000in,5.5000in enhanced font 'DejaVu Sans,15.00'"));
+  // A window: Matplotlib's figure dpi of 100, and the script waits for the window to close.
+  const std::string window = fig.script({"qt"});
+  EXPECT_THAT(window, HasSubstr("set terminal qt size 900,550 "));
+  EXPECT_THAT(window, HasSubstr("pause mouse close\n"));
+  EXPECT_THAT(window, Not(HasSubstr("set output")));
+}
+
+TEST(PlotScript, QuotesInTextsAreEscapedForGnuplot) {
+  plot::Figure fig;
+  fig.panel(0).set_title("it's {x}_1");
+  EXPECT_THAT(fig.script(plot::file_target("q.png", 100)),
+              HasSubstr("set title 'it''s \\{x\\}\\_1'"));
+}
+
+TEST(PlotModel, RejectsBadCallsWithMatplotlibsErrors) {
+  const std::vector<double> three{1, 2, 3}, two{1, 2};
+  plot::Figure fig;
+  plot::Axes& ax = fig.panel(0);
+  EXPECT_THROW(ax.plot(three, two), support::ValueError);
+  EXPECT_THROW(ax.plot(three, three, "q-"), support::ValueError);
+  EXPECT_THROW(ax.plot(three, three, {.color = "notacolour"}), support::ValueError);
+  EXPECT_THROW(ax.plot(three, three, {.linestyle = "~"}), support::ValueError);
+  EXPECT_THROW(ax.plot(three, three, {.alpha = 1.5}), support::ValueError);
+  EXPECT_THROW(ax.set_ylim(NAN, 1), support::ValueError);
+  EXPECT_THROW(ax.set_xlim(0, INFINITY), support::ValueError);
+  EXPECT_THROW(ax.set_yscale("symlog"), support::ValueError);
+  EXPECT_THROW(ax.legend({.loc = "top"}), support::ValueError);
+  EXPECT_THROW(ax.grid(true, {.which = "all"}), support::ValueError);
+  EXPECT_THROW(fig.panel(1), std::out_of_range);
+  EXPECT_THROW(plot::subplots({.nrows = 2, .height_ratios = {1}}), support::ValueError);
+  EXPECT_THROW(plot::subplots({.nrows = 0}), support::ValueError);
+  EXPECT_THROW(plot::subplots({.figsize = {0, 4}}), support::ValueError);
+  EXPECT_THROW(plot::subplots({.layout = "grid"}), support::ValueError);
+  ax.twinx();
+  EXPECT_THROW(ax.twinx(), std::logic_error);
+}
+
+TEST(PlotModel, AxesStayValidWhenTheFigureMoves) {
+  plot::Figure fig;
+  plot::Axes& ax = fig.panel(0);
+  plot::Figure moved = std::move(fig);
+  ax.set_title("after the move");
+  EXPECT_EQ(&moved.gca(), &ax);
+  EXPECT_THAT(moved.script(plot::file_target("m.png", 100)), HasSubstr("'after the move'"));
+}
+
+}  // namespace
