@@ -345,11 +345,10 @@ std::int64_t parse_int(std::string_view text) {
   const std::size_t used = scan_digits(std::string_view(s).substr(i), digits);
   if (used == 0 || i + used != s.size()) throw invalid();
   std::uint64_t magnitude = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                                        : std::uint64_t(std::numeric_limits<std::int64_t>::max());
-  (void)end;
-  if (ec != std::errc() || magnitude > limit)
+  if (read.ec != std::errc() || magnitude > limit)
     throw ValueError("integer out of range (int64) for " + py_str_repr(text));
   return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
 }
@@ -388,10 +387,9 @@ double parse_float(std::string_view text) {
   }
   if (at != s.size()) throw invalid();
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)end;
+  const std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
   // Out of range: strtod gives what Python does, an infinity or a (signed) zero or subnormal.
-  if (ec == std::errc::result_out_of_range) return std::strtod(number.c_str(), nullptr);
+  if (read.ec == std::errc::result_out_of_range) return std::strtod(number.c_str(), nullptr);
   return value;
 }
 

@@ -160,7 +160,7 @@ class Argument {
  public:
   Argument& type(Conversion conversion);
   Argument& nargs(Nargs nargs);
-  Argument& choices(std::vector<std::string> choices);
+  Argument& choices(std::vector<std::string> choices);  // the allowed texts, checked after conversion
   Argument& default_value(ArgValue value);
   Argument& help(std::string text);
   Argument& store_true();  // a flag: False by default, True when given, takes no value
