@@ -610,36 +610,32 @@ Argument& ArgumentParser::add_argument(std::string short_name, std::string long_
   return argument;
 }
 
-namespace {
-
-// The placeholder of an option's value: {a,b,...} for a choice list, else DEST in upper case.
-std::string metavar(const Argument& a, const std::vector<std::string>& choices, bool has_choices) {
-  if (has_choices) return "{" + join(choices, ",") + "}";
-  std::string m = a.dest();
-  std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return m;
-}
-
-}  // namespace
-
 // The formatter and the parsing steps read the options' private fields through this class.
 class detail::ArgparseAccess {
  public:
   using Action = Argument::Action;
 
+  // The placeholder of an option's value: {a,b,...} for a choice list, else DEST in upper case.
+  static std::string metavar(const Argument& a) {
+    if (a.has_choices_) return "{" + join(a.choices_, ",") + "}";
+    std::string m = a.dest_;
+    std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return m;
+  }
+
   static std::string format_args(const Argument& a) {
-    const std::string m = metavar(a, a.choices_, a.has_choices_);
+    const std::string m = metavar(a);
     return a.nargs_ == Nargs::one ? m : m + " [" + m + " ...]";
   }
 
   static std::string usage_part(const Argument& a) {
-    if (!(a.action_ == Action::store)) return "[" + a.names_.front() + "]";
+    if (a.action_ != Action::store) return "[" + a.names_.front() + "]";
     return "[" + a.names_.front() + " " + format_args(a) + "]";
   }
 
   static std::string invocation(const Argument& a) {
     std::string names = join(a.names_, ", ");
-    return (a.action_ == Action::store) ? names + " " + format_args(a) : names;
+    return a.action_ == Action::store ? names + " " + format_args(a) : names;
   }
 
   static std::string action_name(const Argument& a) { return join(a.names_, "/"); }
@@ -757,10 +753,7 @@ std::string ArgumentParser::format_help() const {
     if (layout_ == Description::raw) {
       help += description_;
     } else {
-      const std::size_t text_width = std::size_t(std::max(width, 11));
-      std::vector<std::string> lines;
-      for (const auto& line : wrap(collapse_whitespace(description_), text_width)) lines.push_back(encode(line));
-      help += join(lines, "\n");
+      help += join(split_lines(description_, std::size_t(std::max(width, 11))), "\n");
     }
     help += "\n\n";
   }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,7 @@ class NoTerminalStdout {
  public:
   NoTerminalStdout() {
     if (!::isatty(STDOUT_FILENO)) return;
+    std::fflush(stdout);
     const int null = ::open("/dev/null", O_WRONLY);
     saved_ = ::dup(STDOUT_FILENO);
     ::dup2(null, STDOUT_FILENO);
