@@ -1,6 +1,10 @@
 // Every recorded command line of the suite's programs, replayed through parsers declared here
 // as the programs declare theirs (options, defaults, help texts and the programs' own checks).
+#include <pty.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -123,6 +127,36 @@ TEST(ArgparseReplay, EveryRecordedCaseIsReproducedExactly) { replay_folder(argpa
 // and help at narrow widths where long words and Japanese text are cut by code points.
 TEST(ArgparseReplay, FurtherRecordedCasesAreReproducedExactly) {
   replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_more");
+}
+
+// Without COLUMNS the width is the terminal's: a 40-column terminal gives the texts recorded
+// with COLUMNS=40.
+TEST(ArgparseReplay, TerminalWidthIsUsedWhenColumnsIsUnset) {
+  const argparse_replay::Case c =
+      argparse_replay::load_case("Ostrel__error_COLUMNS40", std::filesystem::path(SUITE_TEST_DATA) / "argparse_more");
+  winsize size{};
+  size.ws_col = 40;
+  size.ws_row = 24;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  std::string err;
+  {
+    argparse_replay::detail::ScopedEnv no_columns("COLUMNS", std::nullopt);
+    const support::ProgramArgs program{c.argv.front(), {c.argv.begin() + 1, c.argv.end()}};
+    try {
+      ostrel(program);
+    } catch (const support::ParserExit& exit) {
+      err = exit.err();
+    }
+  }
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(slave);
+  close(master);
+  EXPECT_EQ(err, c.err);
 }
 
 }  // namespace
