@@ -75,6 +75,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double font_pt = 10.0;           // font.size; tick and axis labels, legend
 constexpr double title_pt = 12.0;          // axes.titlesize "large"
 constexpr double line_height = 1.17;       // text height per font size (DejaVu ascent+descent)
+constexpr double cap_height = 0.73;        // DejaVu Sans capitals, per font size
 constexpr double tick_length = 3.5;        // xtick.major.size
 constexpr double tick_pad = 3.5;           // xtick.major.pad
 constexpr double label_pad = 4.0;          // axes.labelpad
@@ -85,10 +86,9 @@ constexpr std::string_view grid_color = "#b0b0b0";
 constexpr double autoscale_margin = 0.05;  // axes.xmargin / axes.ymargin
 constexpr double nonsingular_expander = 0.05;
 // Legend geometry, in units of the font size (legend.* rc values).
-constexpr double legend_borderpad = 0.4, legend_labelspacing = 0.5, legend_handlelength = 2.0,
-                 legend_handletextpad = 0.8, legend_borderaxespad = 0.5,
-                 legend_columnspacing = 2.0;
+constexpr double legend_borderpad = 0.4, legend_labelspacing = 0.5, legend_borderaxespad = 0.5;
 constexpr double legend_framealpha = 0.8;
+constexpr double key_char_em = 0.6, key_extra_chars = 4.75;  // gnuplot's key sizing
 constexpr std::string_view legend_edgecolor = "#cccccc";
 // Figure pads: tight_layout's pad of 1.08 font sizes; constrained layout's 3/72 inch plus 2 %
 // of the figure between panels; without a layout engine, figure.subplot.* fractions.
@@ -345,18 +345,19 @@ std::size_t legend_rows(const detail::Legend& legend) {
   return (n + ncol - 1) / ncol;
 }
 
+// The key box gnuplot draws: every column as wide as the longest entry, sized from its own
+// estimate of the text (0.6 em per character) plus the sample and padding (4.75 characters,
+// measured with samplen 2); the height as Matplotlib lays out the rows.
 LegendBox legend_box(const detail::Legend& legend) {
   const std::size_t n = legend.handles.size();
   if (n == 0) return {};
+  const std::size_t ncol = std::size_t(std::max(1, legend.options.ncol));
   const std::size_t rows = legend_rows(legend);
-  double width = 2 * legend_borderpad * font_pt;
-  for (std::size_t c = 0; c * rows < n; ++c) {
-    double text = 0;
-    for (std::size_t r = 0; r < rows && c * rows + r < n; ++r)
-      text = std::max(text, figure_text(handle_line(legend.handles[c * rows + r]).label).width_em);
-    width += (legend_handlelength + legend_handletextpad + text) * font_pt;
-    if (c > 0) width += legend_columnspacing * font_pt;
-  }
+  std::size_t glyphs = 0;
+  for (const LegendHandle& h : legend.handles)
+    glyphs = std::max(glyphs, figure_text(handle_line(h).label).glyphs);
+  const double width =
+      double(std::min(ncol, n)) * (double(glyphs) + key_extra_chars) * key_char_em * font_pt;
   const double height = (2 * legend_borderpad + double(rows) * line_height +
                          double(rows - 1) * legend_labelspacing) * font_pt;
   return {width, height};
@@ -1000,11 +1001,16 @@ class Renderer {
       s += axis_label(v.twin->ylabel, v.rect.right + right / W, mid_y, true,
                       v.twin->ylabel_color);
     }
-    // A twin lies on its panel, so one title shows; the panel's own comes first.
+    // A twin lies on its panel, so one title shows; the panel's own comes first. Matplotlib
+    // puts the title's baseline titlepad above the axes; gnuplot centres a label on the middle
+    // of its capitals, half a cap height (0.73 em) above the baseline.
     const std::string& title = !host.title.empty() || !v.twin ? host.title : v.twin->title;
-    if (!title.empty())
-      s += "set title " + gnuplot_quote(enhanced_text(title)) + " font '," +
-           fixed(title_pt * device_.font_units, 2) + "'\n";
+    if (!title.empty()) {
+      const double above = title_pad + 0.5 * cap_height * title_pt;
+      s += "set label " + std::to_string(++labels_) + " " + gnuplot_quote(enhanced_text(title)) +
+           " at screen " + fixed(mid_x, 5) + "," + fixed(v.rect.top + above / H, 5) +
+           " center font '," + fixed(title_pt * device_.font_units, 2) + "'\n";
+    }
     write_grid(s, host, "y", v.y.log);
     if (v.twin) write_grid(s, *v.twin, "y2", v.y2.log);
 
@@ -1057,7 +1063,7 @@ class Renderer {
     s += "unset border\nunset tics\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n";
     s += "set key at graph " + fixed(kx, 5) + "," + fixed(ky, 5) + " " + hj + " " + vj +
          " reverse Left vertical maxrows " + std::to_string(legend_rows(legend)) +
-         " samplen 2 spacing 1.1 width -2 height 0.6 opaque box lc rgb '" +
+         " samplen 2 spacing 1.1 width 0 height 0.6 opaque box lc rgb '" +
          gnuplot_color(legend_edgecolor, legend_framealpha) + "' lw " +
          fixed(axes_linewidth * device_.line_units, 3) + "\n";
     s += "plot NaN notitle";

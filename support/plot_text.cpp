@@ -45,6 +45,7 @@ void append_plain(std::string_view s, double scale, FigureText& out) {
     if (n == 1 && is_enhanced_special(s[i])) out.enhanced += '\\';
     out.enhanced.append(s.substr(i, n));
     out.width_em += scale * advance_em(lead);
+    ++out.glyphs;
     i += n;
   }
 }
@@ -97,6 +98,7 @@ class MathParser {
     } else if (c == '-') {
       out_.enhanced += minus_sign;
       out_.width_em += scale * advance_em('+');  // U+2212 is as wide as '+'
+      ++out_.glyphs;
       ++pos_;
     } else {
       const auto lead = static_cast<unsigned char>(c);
@@ -149,7 +151,10 @@ class MathParser {
       skip_blanks();
       if (pos_ >= src_.size()) throw ValueError("Missing script in mathtext: " + std::string(src_));
       const bool stack = first && next_script_follows(kind);
-      if (stack) out_.enhanced += '@';
+      if (stack) {
+        out_.enhanced += '@';
+        ++out_.glyphs;  // gnuplot's length estimate counts the stacking mark
+      }
       out_.enhanced += kind;
       out_.enhanced += '{';
       const double before = out_.width_em;

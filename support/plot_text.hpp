@@ -1,6 +1,7 @@
 #pragma once
 // Texts of a figure: Matplotlib mathtext turned into gnuplot enhanced text, with an estimate of
 // the drawn width, which the layout needs before gnuplot has drawn anything.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace support::plot {
 struct FigureText {
   std::string enhanced;  // gnuplot enhanced text (still to be quoted for the script)
   double width_em = 0;   // estimated width in units of the font size (DejaVu Sans advances)
+  std::size_t glyphs = 0;  // characters as gnuplot counts them when it sizes a key box
 };
 
 // Text outside dollar signs is literal: the characters enhanced text would interpret

@@ -92,7 +92,8 @@ TEST(PlotScript, OnePanelWithTwinAxisCarriesEverySetting) {
   EXPECT_THAT(s, HasSubstr("'Fermi Level {/:Italic E}_{{/:Italic f}} (eV)' at screen "));
   EXPECT_THAT(s, HasSubstr("rotate by 90 textcolor rgb '#006400'"));
   EXPECT_THAT(s, HasSubstr("'Temperature (K)' at screen "));
-  EXPECT_THAT(s, HasSubstr("set title 'Carrier Statistics (Eg=1.12eV)' font ',18.75'"));
+  EXPECT_THAT(s, HasSubstr("'Carrier Statistics (Eg=1.12eV)' at screen "));
+  EXPECT_THAT(s, HasSubstr(" center font ',18.75'"));  // 12 pt
   // Grid on major and minor y ticks, solid, grey at alpha 0.2 (transparency 0xcc).
   EXPECT_THAT(s, HasSubstr("set grid xtics ytics mytics back lt 1 lw 1.667 lc rgb '#ccb0b0b0' "
                            "dt solid"));
@@ -103,6 +104,16 @@ TEST(PlotScript, OnePanelWithTwinAxisCarriesEverySetting) {
   EXPECT_THAT(s, HasSubstr("title '{/:Italic N}@_{{/:Italic D}}^{+} (ionized donors)'"));
   EXPECT_THAT(s, HasSubstr("title '{/:Italic E}_{{/:Italic c}}'"));
   EXPECT_EQ(count(s, "keyentry"), 5u);
+  // The layout keeps every label (axis labels, title) on the canvas.
+  const std::regex at(R"(at screen ([0-9.-]+),([0-9.-]+))");
+  int labels = 0;
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), at); it != std::sregex_iterator();
+       ++it, ++labels)
+    for (int k : {1, 2}) {
+      EXPECT_GT(std::stod((*it)[k]), 0.0) << (*it)[0];
+      EXPECT_LT(std::stod((*it)[k]), 1.0) << (*it)[0];
+    }
+  EXPECT_EQ(labels, 4);
   EXPECT_THAT(s, HasSubstr("unset multiplot\n"));
   EXPECT_THAT(s, Not(HasSubstr("pause")));
 }
@@ -304,7 +315,7 @@ TEST(PlotScript, QuotesInTextsAreEscapedForGnuplot) {
   plot::Figure fig;
   fig.panel(0).set_title("it's {x}_1");
   EXPECT_THAT(fig.script(plot::file_target("q.png", 100)),
-              HasSubstr("set title 'it''s \\{x\\}\\_1'"));
+              HasSubstr("set label 1 'it''s \\{x\\}\\_1' at screen "));
 }
 
 TEST(PlotModel, RejectsBadCallsWithMatplotlibsErrors) {
