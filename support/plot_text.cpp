@@ -1,6 +1,8 @@
 #include "support/plot_text.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "support/errors.hpp"
 
@@ -248,13 +250,36 @@ FigureText figure_text(std::string_view mathtext) {
 std::string enhanced_text(std::string_view mathtext) { return figure_text(mathtext).enhanced; }
 
 std::string gnuplot_quote(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
+  const bool control = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  std::string out;
+  if (!control) {
+    out = "'";
+    for (char c : text) {
+      out += c;
+      if (c == '\'') out += '\'';
+    }
+    return out + "'";
   }
-  out += '\'';
-  return out;
+  // A line break inside a single-quoted string would end the command and run the rest of the
+  // text as gnuplot commands: such a text is written with escapes between double quotes.
+  out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace support::plot

@@ -23,7 +23,8 @@ FigureText figure_text(std::string_view mathtext);
 // figure_text(mathtext).enhanced.
 std::string enhanced_text(std::string_view mathtext);
 
-// A gnuplot single-quoted string literal: backslashes stay literal, quotes are doubled.
+// A gnuplot string literal: single-quoted (backslashes literal, quotes doubled); a text with a
+// control character (a line break) between double quotes with backslash escapes instead.
 std::string gnuplot_quote(std::string_view text);
 
 }  // namespace support::plot

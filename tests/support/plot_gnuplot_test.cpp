@@ -104,6 +104,14 @@ TEST_F(PlotGnuplot, PngHasInchesTimesDpiPixels) {
   EXPECT_EQ(png_size(slurp(dir_ / "noext.png")), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
 }
 
+TEST_F(PlotGnuplot, OddFileNamesAreWrittenAsGiven) {
+  // Quotes and a line break: the name must reach gnuplot whole, never as script text.
+  const plot::Figure fig = two_panels();
+  const fs::path odd = dir_ / "it's \"odd\"\nname.png";
+  fig.savefig(odd, 50);
+  EXPECT_EQ(png_size(slurp(odd)), (std::pair<std::uint32_t, std::uint32_t>{400, 450}));
+}
+
 TEST_F(PlotGnuplot, VectorFormatsFollowTheExtension) {
   const plot::Figure fig = two_panels();
   fig.savefig(dir_ / "f.svg", 180);

@@ -46,6 +46,9 @@ TEST(PlotText, WidthEstimateCountsScriptsSmallerAndStackedOnce) {
   EXPECT_LT(nd - n, n);           // the script is drawn at 0.8 size
   EXPECT_NEAR(ndp - n, 0.8 * 0.838, 1e-9);  // stacked: the wider script (+) sets the advance
   EXPECT_EQ(plot::gnuplot_quote("it's"), "'it''s'");
+  EXPECT_EQ(plot::gnuplot_quote("a\\b"), "'a\\b'");
+  // A line break must not end the gnuplot command: escaped inside double quotes.
+  EXPECT_EQ(plot::gnuplot_quote("x.png'\nsystem \"rm\"\t\\"), "\"x.png'\\nsystem \\\"rm\\\"\\011\\\\\"");
 }
 
 TEST(PlotStyle, ColoursFormatStringsAndDashes) {
