@@ -97,8 +97,8 @@ TEST(Corvane3VeskSolve, TemperatureMustBeFiniteAndPositive) {
 }
 
 TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"KbT_const", "m2Nc", "m2Nv", "Fj", "Ne",
-                                          "Nh", "NDp", "NAm", "deltaQ"};
+  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv", "Fj", "Ne",
+                                          "Nh", "NDp", "NAm", "deltaQ", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
 }

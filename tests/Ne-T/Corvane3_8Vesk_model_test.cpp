@@ -95,7 +95,8 @@ TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
 }
 
 TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj"};
+  const std::vector<std::string> names = {"k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj",
+                                          "solve_carrier_statistics", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
 }

@@ -84,9 +84,9 @@ TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
 }
 
 TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"q",  "kB", "h",  "m0",  "m2Nc",   "m2Nv",   "fe",
-                                          "fh", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ",
-                                          "solveEf"};
+  const std::vector<std::string> names = {
+      "q",  "kB", "h",  "m0",  "initialize", "m2Nc",   "m2Nv",    "fe",  "fh",
+      "Fj", "Ne", "Nh", "NDp", "NAm",        "deltaQ", "solveEf", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }
