@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "Ne-T/Ne_T_sol.hpp"
 #include "bench/fj_bench_registry.hpp"
 #include "support/special.hpp"
+#include "tuning/neumaier_sum.hpp"
 
 namespace {
 
@@ -42,15 +44,13 @@ double direct_gsl(double eta) {
   n = std::size_t(std::unique(cuts.begin(), cuts.begin() + n) - cuts.begin());
   Params params{eta, 2 * 0.5 + 1};
   gsl_function f{&integrand, &params};
-  double s = 0.0, c = 0.0;
+  std::array<double, 3> panels{};
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    double v = 0.0, err = 0.0;
-    gsl_integration_qags(&f, cuts[i], cuts[i + 1], 1e-11, 2e-9, 201, w, &v, &err);
-    const double u = s + v;
-    if (i > 0) c += std::fabs(s) >= std::fabs(v) ? (s - u) + v : (v - u) + s;
-    s = u;
+    double err = 0.0;
+    gsl_integration_qags(&f, cuts[i], cuts[i + 1], 1e-11, 2e-9, 201, w, &panels[i], &err);
   }
-  return (scale * ((c != 0.0 && std::isfinite(c)) ? s + c : s)) / std::tgamma(1.5);
+  return (scale * Tamsin::neumaier_sum(std::span<const double>(panels.data(), n - 1))) /
+         std::tgamma(1.5);
 }
 
 const bool registered = [] {

@@ -161,7 +161,7 @@ TEST(SolSolve, TemperatureMustBeFiniteAndPositive) {
 
 TEST(SolTable, EntriesInLoadOrderAndFjWithTheBenchmarkSignature) {
   const std::vector<std::string> expected = {"KB", "Model", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne",
-                                             "Nh", "NDp", "NAm", "deltaQ", "solve"};
+                                             "Nh", "NDp", "NAm", "deltaQ", "solve", "initialize", "main"};
   EXPECT_EQ(table().names(), expected);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(1.0, 0.5), Fj(1.0));
 }
