@@ -62,6 +62,8 @@ constexpr double cairo_dash_units = 4.0, pdf_dash_units = 1.0 / 0.275, svg_dash_
 // Ranges are written this fraction wider than the limits, so that gnuplot keeps a tick that
 // lies exactly on a limit (it drops one at the lower end of a log axis otherwise).
 constexpr double range_slack = 1e-9;
+// Where a value <= 0 is drawn on a log axis: far below any view.
+constexpr double log_clip_value = 1e-300;
 // gnuplot's default tick length in these terminals is about 4.6 points (measured); the
 // scale brings it to Matplotlib's 3.5 pt major and 2 pt minor ticks.
 constexpr double gnuplot_tick_pt = 4.6;
@@ -148,7 +150,8 @@ struct Extent {
   bool empty() const { return !(lo <= hi); }
 };
 
-// A point is drawn when both coordinates are finite and, on a log axis, positive.
+// A point counts in the autoscaling when both coordinates are finite and, on a log axis,
+// positive (Matplotlib's minpos).
 bool drawable(double x, double y, bool ylog) {
   return std::isfinite(x) && std::isfinite(y) && (!ylog || y > 0);
 }
@@ -596,9 +599,12 @@ class Renderer {
           if (l.horizontal) continue;
           s += "$" + block_name(l) + " << EOD\n";
           for (std::size_t i = 0; i < l.x.size(); ++i) {
-            // An undrawable point is written as NaN, which breaks the line there.
-            const bool ok = drawable(l.x[i], l.y[i], a->ylog);
-            s += number(ok ? l.x[i] : nan) + " " + number(ok ? l.y[i] : nan) + "\n";
+            // A point that is not finite is written as NaN, which breaks the line there. A
+            // value <= 0 on a log axis is clipped as Matplotlib's log scale does
+            // (nonpositive='clip'): the line drops out through the bottom of the axes.
+            const bool ok = std::isfinite(l.x[i]) && std::isfinite(l.y[i]);
+            const double y = a->ylog && l.y[i] <= 0 ? log_clip_value : l.y[i];
+            s += number(ok ? l.x[i] : nan) + " " + number(ok ? y : nan) + "\n";
           }
           s += "EOD\n";
         }
@@ -765,7 +771,7 @@ class Renderer {
         }
         bool any = false;
         for (std::size_t i = 0; i < l.x.size() && !any; ++i)
-          any = drawable(l.x[i], l.y[i], a.ylog);
+          any = std::isfinite(l.x[i]) && std::isfinite(l.y[i]);
         // gnuplot rejects a plot with no valid point: such a line is only a legend entry.
         if (any)
           items.push_back("$" + block_name(l) + " using 1:2 axes " + axes + " with lines " +

@@ -123,12 +123,13 @@ TEST_F(PlotGnuplot, VectorFormatsFollowTheExtension) {
   EXPECT_THAT(pdf, HasSubstr("/MediaBox [ 0 0 576 648 ]"));  // 8 x 9 in in points
 }
 
-TEST_F(PlotGnuplot, EmptySeriesStillRender) {
-  const std::vector<double> none;
+TEST_F(PlotGnuplot, EmptyAndAllZeroSeriesStillRender) {
+  const std::vector<double> none, T{50, 600}, zeros{0, 0};
   plot::Figure fig = plot::subplots({.figsize = {8, 6}});
   fig.panel(0).set_yscale("log");
   fig.panel(0).set_ylim(1e10, 1e22);
   fig.panel(0).plot(none, none, {.label = "n"});
+  fig.panel(0).plot(T, zeros, {.label = "NA-"});  // clipped below the log axis
   plot::Axes& twin = fig.panel(0).twinx();
   twin.plot(none, none, "k--", {.label = "Ef"});
   fig.panel(0).legend({.loc = "upper left"});

@@ -143,8 +143,8 @@ TEST(PlotScript, TwoPanelsShareXWithHeightRatiosAndOwnColourCycles) {
   EXPECT_THAT(s, HasSubstr("$line1 using 1:2 axes x1y1 with lines lw 3.125 lc rgb '#00ff7f0e' "
                            "dt (14.80,6.40)"));
   EXPECT_THAT(s, HasSubstr("$line2 using 1:2 axes x1y1 with lines lw 3.125 lc rgb '#001f77b4'"));
-  // A zero on the log axis is not drawn: it becomes NaN, which breaks the line.
-  EXPECT_THAT(s, HasSubstr("$line1 << EOD\nNaN NaN\n325 1e+17\n"));
+  // A zero on the log axis is clipped far below the view, as Matplotlib's log scale does.
+  EXPECT_THAT(s, HasSubstr("$line1 << EOD\n50 1e-300\n325 1e+17\n"));
   // Shared x: the upper panel's tick labels are hidden, both panels use the same x range.
   EXPECT_THAT(s, HasSubstr("set xtics out nomirror ('' 100, '' 200, "));
   EXPECT_THAT(s, HasSubstr("set xtics out nomirror ('100' 100, '200' 200, "));
