@@ -182,4 +182,36 @@ TEST_F(PlotGnuplot, ShowReturnsAtOnceWithoutAWindow) {
   EXPECT_NO_THROW(fig.show());  // gnuplot without window terminals: nothing to open
 }
 
+TEST(PlotShow, OpensTheWindowTerminalAndWaitsForGnuplot) {
+  // A stand-in gnuplot that has a qt terminal and records every script it is given. The test
+  // runs in a fresh process, so the terminal list is asked of the stand-in, not of a cached
+  // answer from the real gnuplot.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path dir = fs::path(::testing::TempDir()) / "plot_show_fake_gnuplot";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path log = dir / "scripts.log";
+  {
+    std::ofstream fake(dir / "gnuplot");
+    fake << "#!/bin/sh\ncat >> '" << log.string() << "'\n"
+         << "grep -q GPVAL_TERMINALS '" << log.string() << "' && echo 'dumb pngcairo x11 qt' >&2\n"
+         << "sleep 0.2\nexit 0\n";
+  }
+  fs::permissions(dir / "gnuplot", fs::perms::owner_all);
+  EXPECT_EXIT(
+      {
+        ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
+        ScopedEnv display("DISPLAY", ":0");
+        plot::Figure fig = plot::subplots({.figsize = {9, 5.5}});
+        fig.show();
+        const std::string scripts = slurp(log);
+        const bool ok = scripts.find("print GPVAL_TERMINALS") != std::string::npos &&
+                        scripts.find("set terminal qt size 900,550 ") != std::string::npos &&
+                        scripts.rfind("pause mouse close\n") != std::string::npos;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::remove_all(dir);
+}
+
 }  // namespace
