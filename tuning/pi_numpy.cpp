@@ -21,7 +21,7 @@ namespace Tamsin {
 // in its own order. flatten lets GCC inline the reducer's steppers into one loop instead of
 // stopping at -O2's inlining limits (about 2 x slower without it). On a core whose twin
 // hyperthread is busy, the reducer's longer loop body loses more than the plain loop does
-// (about 1.5 x it there, against 1.02 x on an idle core).
+// (1.5 to 1.9 x it there, against 0.96 to 1.02 x on an idle core).
 [[gnu::flatten]] double pi_numpy(std::int64_t nmax) {
   const double dx = 1.0 / static_cast<double>(nmax);
   const auto x = (xt::arange<std::int64_t>(nmax) + 0.5) * dx;
