@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "support/argparse.hpp"
+#include "support/brentq.hpp"
 #include "support/cformat.hpp"
+#include "support/errors.hpp"
 #include "support/linspace.hpp"
 #include "support/plot.hpp"
-#include "support/record_options.hpp"
-
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
 #include "support/quad.hpp"
+#include "support/record_options.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"

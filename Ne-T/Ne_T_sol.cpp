@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "support/argparse.hpp"
+#include "support/brentq.hpp"
 #include "support/cformat.hpp"
 #include "support/csv.hpp"
+#include "support/errors.hpp"
 #include "support/linspace.hpp"
 #include "support/plot.hpp"
-#include "support/record_options.hpp"
-
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
 #include "support/quad.hpp"
+#include "support/record_options.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"
@@ -52,13 +51,6 @@ constexpr const char* description =
     "Ev=0, Ec=Eg; ED=Ec-Ed, EA=Ev+Ea. Effective masses are in units of m0.\n"
     "Fj is the normalized complete Fermi-Dirac integral, not a Boltzmann approximation.\n"
     "Fixed Eg/masses, independent impurities, and 3D parabolic bands are assumed.\n";
-
-// "T=%g K" pieces of the solve's messages.
-std::string with_temperature(const char* prefix, double T) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%s%g K", prefix, T);
-  return buf;
-}
 
 // Natural logarithm of a degeneracy factor; a non-positive one is a domain error, as
 // math.log reports it.
@@ -166,12 +158,12 @@ double solve(double T, const Model& s) {
     const double qlo = q(lo);
     const double qhi = q(hi);
     if (!std::isfinite(qlo) || !std::isfinite(qhi))
-      throw support::RuntimeError(with_temperature("Nonfinite charge at T=", T));
+      throw support::RuntimeError(support::cformat("Nonfinite charge at T=%g K", T));
     // Only the falling pattern is a bracket: the charge falls as Ef rises.
     if (qlo >= 0 && qhi <= 0) return support::brentq(q, lo, hi, 1e-13, 1e-14);
     width *= 2;
   }
-  throw support::RuntimeError(with_temperature("Cannot bracket Ef at T=", T));
+  throw support::RuntimeError(support::cformat("Cannot bracket Ef at T=%g K", T));
 }
 
 support::ArgumentParser make_parser(const std::string& prog) {
