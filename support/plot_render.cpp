@@ -239,25 +239,7 @@ struct AxisView {
   double max_label_em() const {
     double w = 0;
     for (const Tick& t : ticks)
-      if (!t.label.empty()) w = std::max(w, tick_label_em(t.label));
-    return w;
-  }
-  // Tick labels are already enhanced text; their width is estimated from what they show.
-  static double tick_label_em(std::string_view label) {
-    std::string shown;
-    bool script = false;
-    double w = 0;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-      const char c = label[i];
-      if (c == '^') {
-        script = true;
-        continue;
-      }
-      if (c == '{' || c == '}') continue;
-      const auto lead = static_cast<unsigned char>(c);
-      if ((lead & 0xC0) == 0x80) continue;  // continuation byte of the minus sign
-      w += (script ? 0.8 : 1.0) * (lead >= 0x80 ? 0.838 : 0.636);
-    }
+      if (!t.label.empty()) w = std::max(w, figure_text(t.label).width_em);
     return w;
   }
 };
@@ -637,7 +619,8 @@ class Renderer {
     for (std::size_t i = 0; i < a.ticks.size(); ++i) {
       const Tick& t = a.ticks[i];
       if (i) s += ", ";
-      s += gnuplot_quote(labels ? t.label : std::string()) + " " + number(t.value);
+      s += gnuplot_quote(labels ? enhanced_text(t.label) : std::string()) + " " +
+           number(t.value);
       if (t.minor) s += " 1";
     }
     return s + ")";

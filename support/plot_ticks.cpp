@@ -113,15 +113,14 @@ std::vector<Tick> log_ticks(double v0, double v1, double length_pt, bool x_axis)
        d += stride) {
     const double decade = std::pow(10.0, d);
     if (inside(d, log_lo, log_hi)) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "10^{%d}", std::abs(d));
-      std::string label = buf;
-      if (d < 0) label.insert(4, "\u2212");
+      // LogFormatterSciNotation's label, in mathtext as Matplotlib writes it.
+      const std::string label = "$\\mathdefault{10^{" + std::to_string(d) + "}}$";
       ticks.push_back({decade, label, false});
     }
     if (!minor) continue;
     for (int sub = 2; sub <= 9; ++sub)
-      if (inside(std::log10(sub * decade), log_lo, log_hi)) ticks.push_back({sub * decade, {}, true});
+      if (inside(std::log10(sub * decade), log_lo, log_hi))
+        ticks.push_back({sub * decade, {}, true});
   }
   return ticks;
 }

@@ -8,7 +8,7 @@ namespace support::plot {
 
 struct Tick {
   double value;
-  std::string label;  // gnuplot enhanced text; empty for a minor tick
+  std::string label;  // as Matplotlib's formatter writes it (mathtext); empty for a minor tick
   bool minor = false;
 };
 
@@ -17,8 +17,9 @@ struct Tick {
 // linear: MaxNLocator(nbins='auto', steps=[1, 2, 2.5, 5, 10]) with ScalarFormatter labels
 // (as many decimals as the ticks need, U+2212 for minus).
 std::vector<Tick> linear_ticks(double v0, double v1, double length_pt, bool x_axis);
-// log (0 < v0, v1): LogLocator decades every `stride` decades, labels 10^{n}; minor ticks at
-// 2..9 times each decade when at most 10 decades show and every decade is labelled.
+// log (0 < v0, v1): LogLocator decades every `stride` decades, labels $\mathdefault{10^{n}}$;
+// minor ticks at 2..9 times each decade when at most 10 decades show and every decade is
+// labelled.
 std::vector<Tick> log_ticks(double v0, double v1, double length_pt, bool x_axis);
 
 }  // namespace support::plot

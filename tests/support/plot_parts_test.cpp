@@ -123,12 +123,17 @@ TEST(PlotTicks, LogTicksEveryStrideDecadesWithMinorsOnlyWhenEveryDecadeShows) {
   using V = std::vector<std::string>;
   // Twelve decades on a tall axis: every second decade, no minor ticks.
   const auto wide = plot::log_ticks(1e10, 1e22, 330, false);
-  EXPECT_EQ(labels(wide), (V{"10^{10}", "10^{12}", "10^{14}", "10^{16}", "10^{18}", "10^{20}",
-                             "10^{22}"}));
+  EXPECT_EQ(labels(wide), (V{"$\\mathdefault{10^{10}}$", "$\\mathdefault{10^{12}}$",
+                             "$\\mathdefault{10^{14}}$", "$\\mathdefault{10^{16}}$",
+                             "$\\mathdefault{10^{18}}$", "$\\mathdefault{10^{20}}$",
+                             "$\\mathdefault{10^{22}}$"}));
   EXPECT_TRUE(labels(wide, true).empty());
-  // Three decades: every decade, minor ticks at 2..9 times each, negative exponents with U+2212.
+  // Three decades: every decade, minor ticks at 2..9 times each; the minus of a negative
+  // exponent is drawn as U+2212.
   const auto narrow = plot::log_ticks(1e-3, 1, 330, false);
-  EXPECT_EQ(labels(narrow), (V{"10^{\u22123}", "10^{\u22122}", "10^{\u22121}", "10^{0}"}));
+  EXPECT_EQ(labels(narrow), (V{"$\\mathdefault{10^{-3}}$", "$\\mathdefault{10^{-2}}$",
+                               "$\\mathdefault{10^{-1}}$", "$\\mathdefault{10^{0}}$"}));
+  EXPECT_EQ(plot::enhanced_text(labels(narrow).front()), "10^{\u22123}");
   EXPECT_EQ(labels(narrow, true).size(), 3u * 8u);
   EXPECT_TRUE(plot::log_ticks(0, 10, 330, false).empty());
 }
