@@ -4,9 +4,17 @@
 #include <chrono>
 #include <iostream>
 
+#include "support/errors.hpp"
 #include "tuning/report.hpp"
 
 namespace Tamsin {
+namespace {
+
+// Each line is flushed as it is made, so that the lines of a run cut short by an interrupt
+// (which ends the process without unwinding) are not lost in the buffer of a pipe.
+void print_line(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+}  // namespace
 
 support::ArgumentParser build_parser(std::string prog) {
   support::ArgumentParser parser(std::move(prog), std::string(description));
@@ -52,7 +60,7 @@ void benchmark(std::string_view name, Method func, std::int64_t nmax, std::int64
     const clock::time_point t1 = clock::now();
     times.push_back(std::chrono::duration<double>(t1 - t0).count());
   }
-  std::cout << pi_report_line(name, value, times) << '\n';
+  print_line(pi_report_line(name, value, times));
 }
 
 support::ParsedArgs parse_command_line(const support::ProgramArgs& program) {
@@ -72,14 +80,15 @@ void main(const support::ProgramArgs& program) {
   const MethodTable methods = build_methods();
   const std::vector<std::string> selected = select_methods(args["methods"].texts(), methods);
 
-  std::cout << pi_header_line(nmax, repeat) << '\n';
+  print_line(pi_header_line(nmax, repeat));
   for (const std::string& key : selected) {
-    // Every selected word is a key: the parser admits only the table's keys and "all".
+    // The parser admits only the table's keys and "all", so every selected word is a key.
     const auto entry = std::ranges::find(methods, key, &MethodTable::value_type::first);
+    if (entry == methods.end()) throw support::ValueError("no method named '" + key + "'");
     if (entry->second) {
       benchmark(key, *entry->second, nmax, repeat);
     } else {
-      std::cout << skipped_line(key) << '\n';
+      print_line(skipped_line(key));
     }
   }
 }

@@ -155,6 +155,15 @@ TEST(TamsinProgram, TermsBeyondMemoryEndWithMemoryErrorAfterTheHeader) {
   EXPECT_EQ(r.err, "MemoryError\n");
 }
 
+TEST(TamsinProgram, LinesAlreadyPrintedSurviveARunThatIsKilled) {
+  // A trillion samples run for hours; the process is killed after two seconds, as an interrupt
+  // ends it, without unwinding. The header was printed before: it must have reached the pipe.
+  const run_executable::Result r =
+      run_executable::run(tamsin, {"--nmax", "1000000000000", "--methods", "for"}, {}, {}, 2.0);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.out, "Midpoint Riemann sum: nmax=1,000,000,000,000, repeat=3\n");
+}
+
 TEST(TamsinProgram, CommandLineErrorsPrintNothingOnStandardOutput) {
   const std::string usage =
       "usage: Tamsin [-h] [--nmax NMAX] [--repeat REPEAT]\n"
