@@ -15,8 +15,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Ostrel with its defaults writes Ostrel_*.csv into the current folder: run it from out/.
 run: build
-	@echo "Ostrel is not built yet."
+	mkdir -p out && cd out && $(abspath $(BUILD))/Ne-T/Ostrel
 
 test: build
 	$(CTEST) --test-dir $(BUILD)

@@ -37,6 +37,11 @@ inline const double kF12 = 2.0 / std::sqrt(std::numbers::pi);
 // Terms of the Sommerfeld series.
 inline constexpr int n_deg_coeffs = 10;
 
+// Default quadrature tolerances and subinterval limit of the front end and the densities.
+inline constexpr double default_epsabs = 1e-10;
+inline constexpr double default_epsrel = 1e-8;
+inline constexpr int default_limit = 50;
+
 // Element m - 1 (m = 1 ... n_terms) is the Dirichlet eta function at 2m,
 // (1 - 2^(1 - 2m)) zeta(2m); the first is pi^2/12, the rest grow towards 1.
 std::vector<double> generate_sommerfeld_coeffs(int n_terms);
@@ -192,16 +197,17 @@ double _func_Fr_x2(double x, double eta, double r);
 // Returns I_r(eta). r within max(1e-9 |r|, 1e-12) of -1, 0 or 1 takes a closed form at the
 // unrounded eta; any other order goes to the core at eta and r rounded to 10 decimals, through
 // the memo entry when use_cache. A NaN order is a ValueError, an infinite one an OverflowError.
-double FermiIntegral_fast(double eta, double r, double epsabs = 1e-10, double epsrel = 1e-8,
-                          int limit = 50, bool use_cache = true);
+double FermiIntegral_fast(double eta, double r, double epsabs = default_epsabs,
+                          double epsrel = default_epsrel, int limit = default_limit,
+                          bool use_cache = true);
 
 // F_{1/2}(eta)
-double FermiIntegral_half(double eta, double epsabs = 1e-10, double epsrel = 1e-8,
-                          int limit = 50);
+double FermiIntegral_half(double eta, double epsabs = default_epsabs,
+                          double epsrel = default_epsrel, int limit = default_limit);
 
 // F_{3/2}(eta)
-double FermiIntegral_3half(double eta, double epsabs = 1e-10, double epsrel = 1e-8,
-                           int limit = 50);
+double FermiIntegral_3half(double eta, double epsabs = default_epsabs,
+                           double epsrel = default_epsrel, int limit = default_limit);
 
 // ---- Carrier densities of a parabolic band -------------------------------------------------
 
@@ -209,17 +215,17 @@ double FermiIntegral_3half(double eta, double epsabs = 1e-10, double epsrel = 1e
 // n = Nc * (2/sqrt(pi)) * I_{1/2}(eta_c), eta_c = (Ef - Ec) / (kT), in the unit of Nc.
 // The array form computes every element separately in storage order and returns an array of
 // eta_c's shape; an array with no elements is a ValueError.
-double electron_density(double Nc, double eta_c, double epsabs = 1e-10, double epsrel = 1e-8,
-                        int limit = 50);
-Array electron_density(double Nc, const Array& eta_c, double epsabs = 1e-10,
-                       double epsrel = 1e-8, int limit = 50);
+double electron_density(double Nc, double eta_c, double epsabs = default_epsabs,
+                        double epsrel = default_epsrel, int limit = default_limit);
+Array electron_density(double Nc, const Array& eta_c, double epsabs = default_epsabs,
+                       double epsrel = default_epsrel, int limit = default_limit);
 
 // Hole density (standard parabolic valence band).
 // p = Nv * (2/sqrt(pi)) * I_{1/2}(-eta_v), eta_v = (Ef - Ev) / (kT), in the unit of Nv.
-double hole_density(double Nv, double eta_v, double epsabs = 1e-10, double epsrel = 1e-8,
-                    int limit = 50);
-Array hole_density(double Nv, const Array& eta_v, double epsabs = 1e-10, double epsrel = 1e-8,
-                   int limit = 50);
+double hole_density(double Nv, double eta_v, double epsabs = default_epsabs,
+                    double epsrel = default_epsrel, int limit = default_limit);
+Array hole_density(double Nv, const Array& eta_v, double epsabs = default_epsabs,
+                   double epsrel = default_epsrel, int limit = default_limit);
 
 // The module's namespace in load order: the constants xlim_exp, kF12, n_deg_coeffs and
 // _deg_coeffs as values, the functions (scalar forms) as callables, and the memo entry
