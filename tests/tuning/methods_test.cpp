@@ -17,7 +17,7 @@ namespace {
 
 std::string printed(double value) { return support::cformat("%.15f", value); }
 
-TEST(PiMethods, PrintedValuesFixedByTheOperationOrder) {
+TEST(TamsinMethods, PrintedValuesFixedByTheOperationOrder) {
   struct Case {
     const char* method;
     Tamsin::Method f;
@@ -39,7 +39,7 @@ TEST(PiMethods, PrintedValuesFixedByTheOperationOrder) {
   for (const auto& c : cases) EXPECT_EQ(printed(c.f(c.nmax)), c.expected) << c.method << " nmax=" << c.nmax;
 }
 
-TEST(PiMethods, CompensatedMethodsAgreeBitForBit) {
+TEST(TamsinMethods, CompensatedMethodsAgreeBitForBit) {
   for (const std::int64_t nmax : {1, 2, 3, 7, 10, 99, 1000, 12345, 65536, 999999}) {
     const double generated = Tamsin::pi_sum_generator(nmax);
     const double stored = Tamsin::pi_sum_listcomp(nmax);
@@ -47,7 +47,7 @@ TEST(PiMethods, CompensatedMethodsAgreeBitForBit) {
   }
 }
 
-TEST(PiMethods, ArrayMethodPresentExactlyWhenBuilt) {
+TEST(TamsinMethods, ArrayMethodPresentExactlyWhenBuilt) {
   const std::optional<Tamsin::Method> numpy = Tamsin::make_numpy();
 #ifdef TAMSIN_WITH_ARRAY
   ASSERT_TRUE(numpy.has_value());
@@ -63,7 +63,7 @@ TEST(PiMethods, ArrayMethodPresentExactlyWhenBuilt) {
 #endif
 }
 
-TEST(NeumaierSum, RecoversWhatPlainAndKahanSummationLose) {
+TEST(TamsinNeumaierSum, RecoversWhatPlainAndKahanSummationLose) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* what;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Report, HeaderGroupsTheSampleCount) {
+TEST(TamsinReport, HeaderGroupsTheSampleCount) {
   struct Case {
     std::int64_t nmax, repeat;
     const char* expected;
@@ -27,7 +27,7 @@ TEST(Report, HeaderGroupsTheSampleCount) {
   EXPECT_EQ(Tamsin::group_thousands(INT64_MIN), "-9,223,372,036,854,775,808");
 }
 
-TEST(Report, MedianOfOddAndEvenCounts) {
+TEST(TamsinReport, MedianOfOddAndEvenCounts) {
   struct Case {
     std::vector<double> times;
     double expected;
@@ -42,7 +42,7 @@ TEST(Report, MedianOfOddAndEvenCounts) {
   EXPECT_THROW(Tamsin::median({}), support::ValueError);
 }
 
-TEST(Report, ReportAndSkippedLines) {
+TEST(TamsinReport, ReportAndSkippedLines) {
   // |3.2 - pi| = 0.058407346410207 prints as 5.841e-02.
   const std::vector<double> two = {0.5, 0.25};
   EXPECT_EQ(Tamsin::pi_report_line("for", 3.2, two),

@@ -55,7 +55,7 @@ extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t size) 
 
 namespace {
 
-TEST(Memory, StoredTermsTakeEightBytesEachOtherMethodsNothing) {
+TEST(TamsinMemory, StoredTermsTakeEightBytesEachOtherMethodsNothing) {
   for (const std::int64_t nmax : {1000, 100000}) {
     const Usage stored = usage_of(Tamsin::pi_sum_listcomp, nmax);
     EXPECT_EQ(stored.allocations, 1u) << "nmax=" << nmax;
