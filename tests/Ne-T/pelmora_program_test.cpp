@@ -62,6 +62,15 @@ TEST(PelmoraProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
                 "ValueError: the temperature must be finite and positive, got T=0.0 K");
 }
 
+// A display but no gnuplot to draw in it: the figure is skipped without a word.
+TEST(PelmoraProgram, ShowingWithoutGnuplotIsASilentSkip) {
+  const run_executable::Result r =
+      run_executable::run(exe, {"--NT", "2"}, {{"DISPLAY", ":99"}, {"PATH", "/nonexistent"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines(r.out).size(), 3u);
+  EXPECT_EQ(r.err, "");
+}
+
 // The recorded command lines, through the parser-building function and through the program.
 TEST(PelmoraCommandLine, RecordedCasesReplay) {
   const std::vector<std::string> names = argparse_replay::case_names("Ne_T_pelmora");
@@ -93,10 +102,12 @@ TEST(PelmoraFigure, FourDensitiesInTheLegendAndTheFermiLevelOnTheTwinAxis) {
   Results r{{50, 300, 600}, {-0.02, -0.2, -0.46}, {1e16, 1e16, 1e16},
             {1e-90, 1, 1e13}, {1e16, 1e16, 1e16}, {0, 0, 0}};
   const std::string s = figure(r, Args{}).script({"pngcairo", "out.png", 100});
-  // The default colour cycle; the all-zero N_A- has no point on the log axis.
+  // The default colour cycle for the densities (the all-zero N_A- has no point on the log
+  // axis), the Fermi level black and dashed.
   gnuplot_script::expect_series(s, {{"1f77b4", true, false},
                                     {"ff7f0e", true, false},
                                     {"2ca02c", true, false},
+                                    {"d62728", true, false},
                                     {"000000", false, true}});
   EXPECT_EQ(gnuplot_script::legend_titles(s), (std::vector<std::string>{"n", "p", "ND+", "NA-"}));
   EXPECT_NE(s.find("set logscale y"), std::string::npos);
