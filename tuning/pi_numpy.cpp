@@ -19,9 +19,10 @@ namespace Tamsin {
 // (exact below 2^53) is converted to double by the addition of 0.5, then multiplied by dx; the
 // square is x times x. Nothing of nmax elements is allocated, and the sum is xtensor's reducer
 // in its own order. flatten lets GCC inline the reducer's steppers into one loop instead of
-// stopping at -O2's inlining limits (about 2 x slower without it). On a core whose twin
-// hyperthread is busy, the reducer's longer loop body loses more than the plain loop does
-// (1.5 to 1.9 x it there, against 0.96 to 1.02 x on an idle core).
+// stopping at -O2's inlining limits (about 2 x slower without it). That loop carries about twice
+// the instructions per term of the plain loop (the generator's index bookkeeping): on a quiet
+// core it costs 0.96 to 1.02 x the plain loop, but when the core is shared with other work
+// (a loaded host) it loses more than the plain loop does, 1.5 to 1.9 x.
 [[gnu::flatten]] double pi_numpy(std::int64_t nmax) {
   const double dx = 1.0 / static_cast<double>(nmax);
   const auto x = (xt::arange<std::int64_t>(nmax) + 0.5) * dx;
