@@ -23,7 +23,7 @@
 #include "support/repr.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"
-#include "tuning/neumaier_sum.hpp"
+#include "support/neumaier_sum.hpp"
 
 namespace Ne_T_sol {
 namespace {
@@ -120,7 +120,7 @@ double Fj(double eta, double j) {
   for (std::size_t i = 0; i + 1 < n; ++i)
     panels[i] = support::quad(integrand, cuts[i], cuts[i + 1], 1e-11, 2e-9, 200);
   // Neumaier's compensated sum of the panel values, in ascending order.
-  const double value = Tamsin::neumaier_sum(std::span<const double>(panels.data(), n - 1));
+  const double value = support::neumaier_sum(std::span<const double>(panels.data(), n - 1));
   return (scale * value) / std::tgamma(j + 1);
 }
 

@@ -11,7 +11,7 @@
 #include "Ne-T/Ne_T_sol.hpp"
 #include "bench/fj_bench_registry.hpp"
 #include "support/special.hpp"
-#include "tuning/neumaier_sum.hpp"
+#include "support/neumaier_sum.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ double direct_gsl(double eta) {
     double err = 0.0;
     gsl_integration_qags(&f, cuts[i], cuts[i + 1], 1e-11, 2e-9, 201, w, &panels[i], &err);
   }
-  return (scale * Tamsin::neumaier_sum(std::span<const double>(panels.data(), n - 1))) /
+  return (scale * support::neumaier_sum(std::span<const double>(panels.data(), n - 1))) /
          std::tgamma(1.5);
 }
 

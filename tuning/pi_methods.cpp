@@ -4,7 +4,7 @@
 #include <ranges>
 #include <vector>
 
-#include "tuning/neumaier_sum.hpp"
+#include "support/neumaier_sum.hpp"
 
 namespace Tamsin {
 namespace {
@@ -31,7 +31,7 @@ double pi_sum_generator(std::int64_t nmax) {
   const double dx = 1.0 / static_cast<double>(nmax);
   auto terms = std::views::iota(std::int64_t{0}, nmax) |
                std::views::transform([dx](std::int64_t k) { return term(k, dx); });
-  const double total = neumaier_sum(terms);
+  const double total = support::neumaier_sum(terms);
   return (4.0 * dx) * total;
 }
 
@@ -44,7 +44,7 @@ double pi_sum_listcomp(std::int64_t nmax) {
   values.reserve(static_cast<std::size_t>(nmax));
   for (std::int64_t k = 0; k < nmax; ++k) values.push_back(term(k, dx));
   const double scale = 4.0 * dx;
-  return scale * neumaier_sum(values);
+  return scale * support::neumaier_sum(values);
 }
 
 std::optional<Method> make_numpy() {

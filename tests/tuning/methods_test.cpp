@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cformat.hpp"
-#include "tuning/neumaier_sum.hpp"
+#include "support/neumaier_sum.hpp"
 #include "tuning/pi_methods.hpp"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(TamsinNeumaierSum, RecoversWhatPlainAndKahanSummationLose) {
       {"infinite term", {inf, 1.0}, inf},
       {"overflowing sum", {DBL_MAX, DBL_MAX}, inf},
   };
-  for (const auto& c : cases) EXPECT_EQ(Tamsin::neumaier_sum(c.terms), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(support::neumaier_sum(c.terms), c.expected) << c.what;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <ranges>
 
-namespace Tamsin {
+namespace support {
 
 // Works on any input range of doubles, including a lazy view whose terms are computed only when
 // asked for and never stored: the range is walked once, in order.
@@ -31,4 +31,4 @@ double neumaier_sum(Terms&& terms) {
   return (c != 0.0 && std::isfinite(c)) ? s + c : s;
 }
 
-}  // namespace Tamsin
+}  // namespace support
