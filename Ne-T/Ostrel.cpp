@@ -61,8 +61,7 @@ std::shared_ptr<const support::Function<Sig>> fetch(const support::ModuleTable& 
 
 // Python's time.perf_counter(): a monotonic clock in seconds.
 double perf_counter() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void print_line(const std::string& line) {
@@ -79,7 +78,8 @@ std::string join(const std::vector<std::string>& items, const std::string& separ
 // Python's OSError text for a failed system call on `path`.
 [[noreturn]] void throw_os_error(int error_number, const std::filesystem::path& path) {
   const std::string message = "[Errno " + std::to_string(error_number) + "] " +
-                              std::strerror(error_number) + ": " + support::py_str_repr(path.string());
+                              std::strerror(error_number) + ": " +
+                              support::py_str_repr(path.string());
   if (error_number == ENOENT) throw support::FileNotFoundError(message);
   throw support::OSError(message);
 }
@@ -121,8 +121,8 @@ void write_csv_files(const Args& args, const Functions& functions,
   sets[0].second.push_back({"implementation", "count", "repeat", "median_seconds", "min_seconds",
                             "us_per_call", "max_relative_error"});
   for (const SummaryRow& r : rows)
-    sets[0].second.push_back({r.implementation, r.count, r.repeat, r.median_seconds,
-                              r.min_seconds, r.us_per_call, r.max_relative_error});
+    sets[0].second.push_back({r.implementation, r.count, r.repeat, r.median_seconds, r.min_seconds,
+                              r.us_per_call, r.max_relative_error});
   sets[1].first = "values";
   sets[1].second.push_back({"implementation", "eta", "value", "reference", "relative_error"});
   for (const AccuracyRecord& a : accuracy)
@@ -133,8 +133,8 @@ void write_csv_files(const Args& args, const Functions& functions,
     for (std::size_t t = 0; t < times[i].size(); ++t)
       sets[2].second.push_back({functions[i].first, std::int64_t(t + 1), times[i][t]});
 
-  const support::CsvWriter writer({.byte_order_mark = true,
-                                   .line_end = support::CsvWriter::LineEnd::crlf});
+  const support::CsvWriter writer(
+      {.byte_order_mark = true, .line_end = support::CsvWriter::LineEnd::crlf});
   for (const auto& [suffix, records] : sets) {
     const std::filesystem::path path = csv_path(args.output, suffix);
     make_folders(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
@@ -191,7 +191,8 @@ ImplementationFunction implementation_function(const std::string& label,
     auto f = fetch<OneArgument::Signature>(table, "fd_half");
     return [f = std::move(f)](double eta) { return (*f)(eta); };
   }
-  if (label == "Corvane3Vesk") return Corvane3Vesk_adapter(fetch<OneArgument::Signature>(table, "Fj"));
+  if (label == "Corvane3Vesk")
+    return Corvane3Vesk_adapter(fetch<OneArgument::Signature>(table, "Fj"));
   if (label == "sol") {
     auto f = fetch<OrderAndEta::Signature>(table, "Fj");
     return [f = std::move(f)](double eta) { return (*f)(eta, sol_default_order); };
@@ -199,7 +200,8 @@ ImplementationFunction implementation_function(const std::string& label,
   return j_half_adapter(fetch<OrderAndEta::Signature>(table, "Fj"));
 }
 
-std::pair<ImplementationFunction, std::vector<std::string>> load_function(const std::string& label) {
+std::pair<ImplementationFunction, std::vector<std::string>> load_function(
+    const std::string& label) {
   const auto it = std::find_if(MODULES.begin(), MODULES.end(),
                                [&label](const auto& m) { return m.first == label; });
   if (it == MODULES.end()) throw support::ValueError("no implementation labelled '" + label + "'");
@@ -227,8 +229,8 @@ double reference(double eta) {
   std::sort(cuts.begin(), cuts.end());
   double sum = 0;
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
-    sum += support::quad(integrand, cuts[i], cuts[i + 1], reference_tolerance,
-                         reference_tolerance, reference_limit);
+    sum += support::quad(integrand, cuts[i], cuts[i + 1], reference_tolerance, reference_tolerance,
+                         reference_limit);
   return (scale * sum) / NORMALIZATION;
 }
 
@@ -255,8 +257,9 @@ support::ArgumentParser make_parser(const std::string& prog) {
       .type(support::Conversion::real())
       .default_value(support::ArgValue::list({-10, -3, -1, -0.1, 0, 1, 5, 19.9, 20, 50, 100}))
       .help("順番に循環させるetaのリスト");
-  parser.add_argument("--output").type(support::Conversion::path()).default_value(
-      support::ArgValue::path("Ostrel"));
+  parser.add_argument("--output")
+      .type(support::Conversion::path())
+      .default_value(support::ArgValue::path("Ostrel"));
   return parser;
 }
 
@@ -340,7 +343,8 @@ void main(const support::ProgramArgs& program) {
   for (const auto& [label, module] : MODULES) {
     auto [callable, disabled] = load_function(label);
     functions.emplace_back(label, std::move(callable));
-    print_line(label + ": cache disabled: " + (disabled.empty() ? "none found" : join(disabled, ", ")));
+    print_line(label +
+               ": cache disabled: " + (disabled.empty() ? "none found" : join(disabled, ", ")));
   }
 
   std::vector<double> refs;

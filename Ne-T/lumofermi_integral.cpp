@@ -60,8 +60,7 @@ double py_div(double a, double b) {
 // Both failures of a power are an infinite result (0 to a negative power is a pole), so the
 // hot path tests only that.
 [[gnu::cold]] double pow_infinite(double a, double b, double p) {
-  if (a == 0 && b < 0)
-    throw support::ZeroDivisionError("0.0 cannot be raised to a negative power");
+  if (a == 0 && b < 0) throw support::ZeroDivisionError("0.0 cannot be raised to a negative power");
   if (std::isfinite(a) && std::isfinite(b))
     throw support::OverflowError("(34, 'Numerical result out of range')");
   return p;
@@ -133,11 +132,12 @@ double round_decimal_exact(double x, int ndigit) {
   std::string digits(buf.data(), std::size_t(len));
   const std::size_t point = digits.find('.');
   digits.erase(point, 1);
-  const long long keep = (long long)point + ndigit;
+  const long long keep = static_cast<long long>(point) + ndigit;
   if (keep < 0) return std::copysign(0.0, x);
   std::string kept = digits.substr(0, std::size_t(keep));
   const char first_dropped = digits[std::size_t(keep)];
-  const bool more_dropped = digits.find_first_not_of('0', std::size_t(keep) + 1) != std::string::npos;
+  const bool more_dropped =
+      digits.find_first_not_of('0', std::size_t(keep) + 1) != std::string::npos;
   const bool odd = !kept.empty() && (kept.back() - '0') % 2 == 1;
   if (first_dropped > '5' || (first_dropped == '5' && (more_dropped || odd))) {
     std::size_t i = kept.size();
@@ -147,8 +147,8 @@ double round_decimal_exact(double x, int ndigit) {
     else
       ++kept[i - 1];
   }
-  const std::string text = std::string(std::signbit(x) ? "-" : "") +
-                           (kept.empty() ? "0" : kept) + "e" + std::to_string(-ndigit);
+  const std::string text = std::string(std::signbit(x) ? "-" : "") + (kept.empty() ? "0" : kept) +
+                           "e" + std::to_string(-ndigit);
   const double r = std::strtod(text.c_str(), nullptr);
   if (std::isinf(r)) throw support::OverflowError("rounded value too large to represent");
   return r;
@@ -172,7 +172,8 @@ void load(support::ModuleTable& t) {
   t.define_function<OccupationSig>("log_fermi_dirac_h", &log_fermi_dirac_h<double, double, double>);
   t.define_function<OccupationSig>("ionized_acceptor_frac",
                                    &ionized_acceptor_frac<double, double, double>);
-  t.define_function<OccupationSig>("ionized_donor_frac", &ionized_donor_frac<double, double, double>);
+  t.define_function<OccupationSig>("ionized_donor_frac",
+                                   &ionized_donor_frac<double, double, double>);
   t.define_function<double(double, double)>("_DegenerateFermiDirac", &detail::DegenerateFermiDirac);
   t.define_function<double(double, double, double, int)>("_NonDegenerateFermiDirac",
                                                          &detail::NonDegenerateFermiDirac);
@@ -184,8 +185,7 @@ void load(support::ModuleTable& t) {
   t.define_function<FastSig>("FermiIntegral_fast", &FermiIntegral_fast);
   t.define_function<HalfSig>("FermiIntegral_half", &FermiIntegral_half);
   t.define_function<HalfSig>("FermiIntegral_3half", &FermiIntegral_3half);
-  t.define_function<DensitySig>("electron_density",
-                                static_cast<DensitySig*>(&electron_density));
+  t.define_function<DensitySig>("electron_density", static_cast<DensitySig*>(&electron_density));
   t.define_function<DensitySig>("hole_density", static_cast<DensitySig*>(&hole_density));
 }
 
@@ -342,8 +342,7 @@ double FermiIntegral_fast(double eta, double r, double epsabs, double epsrel, in
     // form spence(1 + e^eta) = Li2(-e^eta) loses e^eta against 1 (all of it below eta ~ -37,
     // where it returns -0.0 for I_1 ~ e^eta).
     if (n == 1) {
-      if (eta > dilog_bound)
-        return 0.5 * py_pow(eta, 2.0) + std::pow(std::numbers::pi, 2.0) / 6.0;
+      if (eta > dilog_bound) return 0.5 * py_pow(eta, 2.0) + std::pow(std::numbers::pi, 2.0) / 6.0;
       return -dilog(-std::exp(eta));
     }
   }

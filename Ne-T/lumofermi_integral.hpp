@@ -173,8 +173,7 @@ double DegenerateFermiDirac(double eta, double r);
 // falls below reltol * max(|total|, 1) or floor(max_terms / 2) pairs are done (that is not
 // reported); below eta = -20 the first term alone. A non-positive integer r + 1 is the gamma
 // function's ValueError "math domain error".
-double NonDegenerateFermiDirac(double eta, double r, double reltol = 1e-10,
-                               int max_terms = 200000);
+double NonDegenerateFermiDirac(double eta, double r, double reltol = 1e-10, int max_terms = 200000);
 
 // I_r(eta) by the Sommerfeld series, the non-degenerate series or three quadrature panels
 // x in [0, 1], [1, 4], [4, max(17 + 4.5 r + eta, 4)], each with the given tolerances and limit.

@@ -1,7 +1,10 @@
 // The Fermi-Dirac integral I_r(eta) of any order: method boundaries, the series, the closed forms
 // of the integer orders, errors, and accuracy against GSL's normalized F_j times Gamma(j + 1).
+#include "Ne-T/lumofermi_integral.hpp"
+
 #include <gsl/gsl_sf_fermi_dirac.h>
 #include <gsl/gsl_sf_zeta.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "Ne-T/lumofermi_integral.hpp"
 #include "support/errors.hpp"
 
 namespace {
@@ -58,9 +58,9 @@ TEST(LumofermiCore, MethodBoundaries) {
   const auto deg = &DegenerateFermiDirac;
   const auto nondeg = [](double eta, double r) { return NonDegenerateFermiDirac(eta, r); };
   const Case cases[] = {
-      {26.0, 0.5, deg, true},      {25.999, 0.5, deg, false},      {28.0, 1.5, deg, true},
-      {27.999, 1.5, deg, false},   {-0.1, 0.5, nondeg, false},     {-0.1000001, 0.5, nondeg, true},
-      {-0.1, 1.5, nondeg, false},  {-0.1000001, 1.5, nondeg, true},
+      {26.0, 0.5, deg, true},     {25.999, 0.5, deg, false},       {28.0, 1.5, deg, true},
+      {27.999, 1.5, deg, false},  {-0.1, 0.5, nondeg, false},      {-0.1000001, 0.5, nondeg, true},
+      {-0.1, 1.5, nondeg, false}, {-0.1000001, 1.5, nondeg, true},
   };
   for (const Case& c : cases) {
     const double v = core(c.eta, c.r);
@@ -83,8 +83,7 @@ TEST(LumofermiNonDegenerate, SingleTermBelowMinus20AndTermLimit) {
   EXPECT_EQ(NonDegenerateFermiDirac(-20.000001, 0.5), g * std::exp(-20.000001));
   // At -20 the series is summed: the second term e^-40 / 2^1.5 is included.
   const double e = std::exp(-20.0);
-  EXPECT_NEAR(NonDegenerateFermiDirac(-20.0, 0.5), g * (e - e * e / std::pow(2.0, 1.5)),
-              1e-30);
+  EXPECT_NEAR(NonDegenerateFermiDirac(-20.0, 0.5), g * (e - e * e / std::pow(2.0, 1.5)), 1e-30);
   EXPECT_NE(NonDegenerateFermiDirac(-20.0, 0.5), g * e);
   // max_terms counts terms; the series runs in pairs.
   const double eta = -1.0;
@@ -235,8 +234,7 @@ TEST(LumofermiRoundKey, ExactTiesAndOracle) {
   std::mt19937_64 rng(12345);
   std::uniform_real_distribution<double> exponent(-13, 9);
   std::vector<double> xs;
-  for (int i = 0; i < 20000; ++i)
-    xs.push_back((i % 2 ? -1 : 1) * std::pow(10.0, exponent(rng)));
+  for (int i = 0; i < 20000; ++i) xs.push_back((i % 2 ? -1 : 1) * std::pow(10.0, exponent(rng)));
   for (int k = 1; k < 5000; ++k) {
     xs.push_back(k * tie);
     xs.push_back(1e5 + k * tie);

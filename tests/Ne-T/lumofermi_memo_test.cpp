@@ -1,12 +1,12 @@
 // The library's memo entry and the entries it reaches by name: sharing of rounded keys, the
 // bound of 1024 results, cache_clear, and rebinding (every test restores what it rebinds).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/lumofermi_integral.hpp"
 #include "support/errors.hpp"
@@ -20,7 +20,8 @@ using HalfSig = double(double, double, double, int);
 using FastSig = double(double, double, double, double, int, bool);
 
 support::LruMemo<CoreSig>& memo() {
-  auto* m = dynamic_cast<support::LruMemo<CoreSig>*>(lf::table().get("_FermiIntegral_cached").get());
+  auto* m =
+      dynamic_cast<support::LruMemo<CoreSig>*>(lf::table().get("_FermiIntegral_cached").get());
   if (!m) throw std::logic_error("_FermiIntegral_cached is not the memo");
   return *m;
 }
@@ -40,6 +41,36 @@ class Rebound {
   std::string name_;
   std::shared_ptr<support::Object> saved_;
 };
+
+TEST(LumofermiTable, EntriesInLoadOrder) {
+  EXPECT_EQ(lf::table().names(), (std::vector<std::string>{"xlim_exp",
+                                                           "kF12",
+                                                           "n_deg_coeffs",
+                                                           "generate_sommerfeld_coeffs",
+                                                           "_deg_coeffs",
+                                                           "_round_key",
+                                                           "fermi_dirac_e_npvector",
+                                                           "fermi_dirac_e_if",
+                                                           "fermi_dirac_e",
+                                                           "log_fermi_dirac_e",
+                                                           "fermi_dirac_h",
+                                                           "log_fermi_dirac_h",
+                                                           "ionized_acceptor_frac",
+                                                           "ionized_donor_frac",
+                                                           "_DegenerateFermiDirac",
+                                                           "_NonDegenerateFermiDirac",
+                                                           "_func_Fr_x2",
+                                                           "_FermiIntegral_core",
+                                                           "_FermiIntegral_cached",
+                                                           "FermiIntegral_fast",
+                                                           "FermiIntegral_half",
+                                                           "FermiIntegral_3half",
+                                                           "electron_density",
+                                                           "hole_density"}));
+  EXPECT_EQ(*lf::table().value_slot<double>("xlim_exp"), 40.0);
+  EXPECT_EQ(*lf::table().value_slot<int>("n_deg_coeffs"), 10);
+  EXPECT_EQ(*lf::table().value_slot<std::vector<double>>("_deg_coeffs"), lf::_deg_coeffs);
+}
 
 TEST(LumofermiMemo, IsTheOneMemoizingWrapperOfTheTable) {
   int wrappers = 0;
@@ -116,8 +147,8 @@ TEST(LumofermiMemo, CallsFollowTheTableAndCarryTheRoundedKey) {
   EXPECT_EQ(fast_calls, 2);
 
   {
-    Rebound half("FermiIntegral_half",
-                 support::make_function<HalfSig>([](double eta, double, double, int) { return eta; }));
+    Rebound half("FermiIntegral_half", support::make_function<HalfSig>(
+                                           [](double eta, double, double, int) { return eta; }));
     Rebound k("kF12", std::make_shared<support::Value<double>>(10.0));
     EXPECT_EQ(lf::electron_density(2.0, 3.0), 60.0);
     EXPECT_EQ(lf::hole_density(2.0, lf::Array{3.0}), (lf::Array{-60.0}));

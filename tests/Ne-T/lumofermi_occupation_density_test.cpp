@@ -1,10 +1,9 @@
 // Occupation of one level (scalars and broadcast arrays) and the carrier densities.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <type_traits>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/lumofermi_integral.hpp"
 #include "support/errors.hpp"

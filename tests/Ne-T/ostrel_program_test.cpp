@@ -1,5 +1,6 @@
 // The comparison program run as a user runs it: its lines, its table, its three files, its
 // command-line refusals and its failures while writing.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/run_executable.hpp"
@@ -123,9 +122,9 @@ TEST_F(OstrelProgram, DefaultRun) {
 
   const auto timing = csv("Ostrel_timing.csv");
   ASSERT_EQ(timing.size(), 7u);
-  EXPECT_EQ(timing[0], (std::vector<std::string>{"implementation", "count", "repeat",
-                                                  "median_seconds", "min_seconds", "us_per_call",
-                                                  "max_relative_error"}));
+  EXPECT_EQ(timing[0],
+            (std::vector<std::string>{"implementation", "count", "repeat", "median_seconds",
+                                      "min_seconds", "us_per_call", "max_relative_error"}));
   const auto trials = csv("Ostrel_trials.csv");
   ASSERT_EQ(trials.size(), 19u);
   EXPECT_EQ(trials[0], (std::vector<std::string>{"implementation", "trial", "seconds"}));
@@ -142,17 +141,18 @@ TEST_F(OstrelProgram, DefaultRun) {
     // The median and the minimum of the implementation's three trials.
     const auto at = std::find(labels.begin(), labels.end(), row[0]) - labels.begin();
     std::vector<double> t;
-    for (int k = 0; k < 3; ++k) t.push_back(std::strtod(trials[1 + 3 * at + k][2].c_str(), nullptr));
+    for (int k = 0; k < 3; ++k)
+      t.push_back(std::strtod(trials[1 + 3 * at + k][2].c_str(), nullptr));
     std::sort(t.begin(), t.end());
     EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), t[1]);
     EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), t[0]);
   }
   const auto values = csv("Ostrel_values.csv");
   ASSERT_EQ(values.size(), 1u + 66);
-  EXPECT_EQ(values[0],
-            (std::vector<std::string>{"implementation", "eta", "value", "reference", "relative_error"}));
-  const std::vector<std::string> etas = {"-10", "-3", "-1", "-0.1", "0", "1",
-                                         "5",   "19.9", "20", "50", "100"};
+  EXPECT_EQ(values[0], (std::vector<std::string>{"implementation", "eta", "value", "reference",
+                                                 "relative_error"}));
+  const std::vector<std::string> etas = {"-10", "-3",   "-1", "-0.1", "0",  "1",
+                                         "5",   "19.9", "20", "50",   "100"};
   for (std::size_t i = 0; i < 66; ++i) {
     EXPECT_EQ(values[1 + i][0], labels[i / 11]);
     EXPECT_EQ(values[1 + i][1], etas[i % 11]);
@@ -204,7 +204,8 @@ TEST_F(OstrelProgram, MissingFoldersAreCreated) {
   const run_executable::Result r = run({"-n", "11", "--repeat", "1", "--output", "sub/dir/run"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(run_executable::last_line(r.out), "Saved: sub/dir/run_trials.csv");
-  for (const char* f : {"sub/dir/run_timing.csv", "sub/dir/run_values.csv", "sub/dir/run_trials.csv"})
+  for (const char* f :
+       {"sub/dir/run_timing.csv", "sub/dir/run_values.csv", "sub/dir/run_trials.csv"})
     EXPECT_TRUE(fs::is_regular_file(dir_ / f)) << f;
 }
 

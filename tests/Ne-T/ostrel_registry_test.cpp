@@ -1,14 +1,13 @@
 // The comparison's preparation (the walk over a module table, the adapters), its reference,
 // its statistics and its printed lines, on small tables of the tests' own.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ostrel.hpp"
 #include "Ne-T/lumofermi_integral.hpp"
@@ -40,8 +39,8 @@ TEST(OstrelWalk, ReplacesEveryWrapperByItsInnermostFunction) {
   t.define_value("c", 2.0);
   t.define("deep", wrapper(outer_clears, wrapper(middle_clears, inner, 2.0), 3.0));
   t.define_function<Sig>("plain", [](double) { return 4.0; });
-  t.define("second", wrapper(second_clears, support::make_function<Sig>([](double) { return 5.0; }),
-                             6.0));
+  t.define("second",
+           wrapper(second_clears, support::make_function<Sig>([](double) { return 5.0; }), 6.0));
   EXPECT_EQ(Ostrel::disable_caches(t), (std::vector<std::string>{"deep", "second"}));
   EXPECT_EQ(t.get("deep"), inner);
   EXPECT_EQ(call(t, "deep"), 1.0);
@@ -101,7 +100,7 @@ TEST(OstrelAdapters, CallTheEntryTheyFetchedWithTheirArguments) {
   const double n = Ostrel::NORMALIZATION;
   EXPECT_EQ(Ostrel::implementation_function("lumofermi", t)(4.0), 8.0 / n);
   EXPECT_EQ(Ostrel::implementation_function("quillet5.5", t)(4.0), 5.0);
-  EXPECT_EQ(Ostrel::implementation_function("sol", t)(4.0), 40.5);  // Fj(eta, 0.5)
+  EXPECT_EQ(Ostrel::implementation_function("sol", t)(4.0), 40.5);     // Fj(eta, 0.5)
   EXPECT_EQ(Ostrel::implementation_function("pelmora", t)(4.0), 9.0);  // Fj(0.5, eta)
   EXPECT_EQ(Ostrel::implementation_function("any other", t)(4.0), 9.0);
   EXPECT_EQ(Ostrel::implementation_function("Corvane3Vesk", one)(4.0), 12.0 / n);
@@ -124,7 +123,8 @@ TEST(OstrelAdapters, NormalizationIsGammaOfThreeHalves) {
 TEST(OstrelPreparation, SwitchesTheLibraryMemoOff) {
   support::ModuleTable& t = lumofermi_integral::table();
   const std::shared_ptr<support::Object> memo = t.get("_FermiIntegral_cached");
-  auto* lru = dynamic_cast<support::LruMemo<double(double, double, double, double, int)>*>(memo.get());
+  auto* lru =
+      dynamic_cast<support::LruMemo<double(double, double, double, double, int)>*>(memo.get());
   ASSERT_NE(lru, nullptr);
   lumofermi_integral::FermiIntegral_half(2.5);
   auto [f, disabled] = Ostrel::load_function("lumofermi");
@@ -186,8 +186,7 @@ TEST(OstrelStatistics, RelativeErrorsTheirMaximumAndTheMedian) {
 TEST(OstrelTable, LinesAndNonFiniteErrors) {
   EXPECT_EQ(Ostrel::trial_line(1, 3, "quillet5.5", 0.0123456789),
             "trial 1/3: quillet5.5       0.012346 s");
-  EXPECT_EQ(Ostrel::summary_header(),
-            "implementation      median(s)      us/call    max rel.err");
+  EXPECT_EQ(Ostrel::summary_header(), "implementation      median(s)      us/call    max rel.err");
   const Ostrel::SummaryRow row{"lumofermi", 1000, 3, 0.0076, 0.0075, 7.6, 1.79e-11};
   EXPECT_EQ(Ostrel::summary_line(row), "lumofermi            0.007600        7.600      1.790e-11");
   Ostrel::SummaryRow bad = row;
