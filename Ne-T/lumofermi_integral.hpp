@@ -33,7 +33,9 @@ using Array = xt::xarray<double>;
 // 1/(1 + e^x) is 1 or 0 to double precision.
 inline constexpr double xlim_exp = 40.0;
 // 2/sqrt(pi) = 1/Gamma(3/2): turns I_1/2 into the normalized F_1/2 of a carrier density.
-inline const double kF12 = 2.0 / std::sqrt(std::numbers::pi);
+// 2 * inv_sqrtpi is the same double as 2.0 / sqrt(pi) in double arithmetic, and a constant
+// expression, so the module table (built on first use) can never read it uninitialized.
+inline constexpr double kF12 = 2.0 * std::numbers::inv_sqrtpi;
 // Terms of the Sommerfeld series.
 inline constexpr int n_deg_coeffs = 10;
 
