@@ -112,6 +112,12 @@ double dilog(double x) {
   return r.val;
 }
 
+// 2 x^(2r + 1) expit(eta - x^2): the body of _func_Fr_x2, inlined into the quadrature's
+// integrand (the call would cost a few percent of the quadrature).
+inline double fr_x2(double x, double eta, double r) {
+  return (2.0 * py_pow(x, 2.0 * r + 1.0)) * support::expit(eta - x * x);
+}
+
 // ---- Decimal rounding ----------------------------------------------------------------------
 
 // The powers of ten a double holds exactly.
@@ -301,7 +307,7 @@ double FermiIntegral_core(double eta, double r, double epsabs, double epsrel, in
   const auto integrand = [&failure, eta, r](double x) noexcept {
     if (failure) return 0.0;
     try {
-      return _func_Fr_x2(x, eta, r);
+      return fr_x2(x, eta, r);
     } catch (...) {
       failure = std::current_exception();
       return 0.0;
@@ -325,9 +331,7 @@ double FermiIntegral_cached(double eta, double r, double epsabs, double epsrel, 
 
 }  // namespace detail
 
-double _func_Fr_x2(double x, double eta, double r) {
-  return (2.0 * py_pow(x, 2.0 * r + 1.0)) * support::expit(eta - x * x);
-}
+double _func_Fr_x2(double x, double eta, double r) { return fr_x2(x, eta, r); }
 
 // ---- Front end -----------------------------------------------------------------------------
 
