@@ -308,6 +308,20 @@ double median(std::span<const double> times) {
   return (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
+std::vector<SummaryRow> summary_rows(const std::vector<std::string>& labels,
+                                     const std::vector<std::vector<double>>& times,
+                                     const std::vector<std::vector<double>>& errors,
+                                     std::int64_t count, std::int64_t repeat) {
+  std::vector<SummaryRow> rows;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const double med = median(times[i]);
+    rows.push_back({labels[i], count, repeat, med, *std::ranges::min_element(times[i]),
+                    (med / double(count)) * 1000000.0, max_relative_error(errors[i])});
+  }
+  std::ranges::stable_sort(rows, {}, &SummaryRow::median_seconds);
+  return rows;
+}
+
 std::string trial_line(std::int64_t trial, std::int64_t repeat, const std::string& label,
                        double seconds) {
   return support::cformat("trial %lld/%lld: %-16s %.6f s", static_cast<long long>(trial),
@@ -378,14 +392,9 @@ void main(const support::ProgramArgs& program) {
     }
   }
 
-  std::vector<SummaryRow> rows;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double med = median(times[i]);
-    rows.push_back({functions[i].first, args.count, args.repeat, med,
-                    *std::ranges::min_element(times[i]), (med / double(args.count)) * 1000000.0,
-                    max_relative_error(errors[i])});
-  }
-  std::ranges::stable_sort(rows, {}, &SummaryRow::median_seconds);
+  std::vector<std::string> labels;
+  for (const auto& [label, f] : functions) labels.push_back(label);
+  const std::vector<SummaryRow> rows = summary_rows(labels, times, errors, args.count, args.repeat);
 
   print_line("");
   print_line("Normalized F_1/2; count = calls per implementation per trial");

@@ -99,6 +99,13 @@ struct SummaryRow {
   double max_relative_error;
 };
 
+// One row per label (times[i] and errors[i] belong to labels[i]), sorted by median time; rows
+// with equal medians keep their order.
+std::vector<SummaryRow> summary_rows(const std::vector<std::string>& labels,
+                                     const std::vector<std::vector<double>>& times,
+                                     const std::vector<std::vector<double>>& errors,
+                                     std::int64_t count, std::int64_t repeat);
+
 // The printed table (lines without their line end).
 std::string trial_line(std::int64_t trial, std::int64_t repeat, const std::string& label,
                        double seconds);

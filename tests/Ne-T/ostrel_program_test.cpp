@@ -160,6 +160,7 @@ TEST_F(OstrelProgram, DefaultRun) {
 }
 
 TEST_F(OstrelProgram, ZeroReferenceGivesNanAndCommandLineEtasAreDoubles) {
+  std::ofstream(dir_ / "Ostrel_values.csv") << std::string(100000, 'x');  // overwritten
   const run_executable::Result r = run({"--eta", "-1000", "5", "-n", "2", "--repeat", "7"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> out = lines(r.out);

@@ -183,6 +183,25 @@ TEST(OstrelStatistics, RelativeErrorsTheirMaximumAndTheMedian) {
   EXPECT_EQ(Ostrel::median(std::vector<double>{5.0, 1.0, 3.0}), 3.0);
 }
 
+TEST(OstrelTable, RowsSortedByMedianEqualMediansInOrder) {
+  const std::vector<std::string> labels = {"a", "b", "c", "d"};
+  const std::vector<std::vector<double>> times = {{3.0, 1.0}, {2.0, 2.0}, {0.5, 9.0, 1.0}, {2.0}};
+  const std::vector<std::vector<double>> errors = {{1e-9}, {NAN, 1.0}, {1e-9, NAN}, {INFINITY}};
+  const auto rows = Ostrel::summary_rows(labels, times, errors, 1000, 2);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].implementation, "c");
+  EXPECT_EQ(rows[0].median_seconds, 1.0);
+  EXPECT_EQ(rows[0].min_seconds, 0.5);
+  EXPECT_EQ(rows[0].us_per_call, 1000.0);
+  EXPECT_EQ(rows[1].implementation, "a");  // median 2, as b and d: their order is kept
+  EXPECT_EQ(rows[2].implementation, "b");
+  EXPECT_TRUE(std::isnan(rows[2].max_relative_error));
+  EXPECT_EQ(rows[3].implementation, "d");
+  EXPECT_EQ(rows[3].max_relative_error, INFINITY);
+  EXPECT_EQ(rows[3].count, 1000);
+  EXPECT_EQ(rows[3].repeat, 2);
+}
+
 TEST(OstrelTable, LinesAndNonFiniteErrors) {
   EXPECT_EQ(Ostrel::trial_line(1, 3, "quillet5.5", 0.0123456789),
             "trial 1/3: quillet5.5       0.012346 s");
