@@ -19,6 +19,7 @@
 #include "support/cformat.hpp"
 #include "support/csv.hpp"
 #include "support/errors.hpp"
+#include "support/median.hpp"
 #include "support/quad.hpp"
 #include "support/special.hpp"
 
@@ -299,22 +300,13 @@ double max_relative_error(std::span<const double> errors) {
   return m;
 }
 
-double median(std::span<const double> times) {
-  if (times.empty()) throw support::ValueError("no median for empty data");
-  std::vector<double> sorted(times.begin(), times.end());
-  std::ranges::sort(sorted);
-  const std::size_t mid = sorted.size() / 2;
-  if (sorted.size() % 2 == 1) return sorted[mid];
-  return (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
 std::vector<SummaryRow> summary_rows(const std::vector<std::string>& labels,
                                      const std::vector<std::vector<double>>& times,
                                      const std::vector<std::vector<double>>& errors,
                                      std::int64_t count, std::int64_t repeat) {
   std::vector<SummaryRow> rows;
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    const double med = median(times[i]);
+    const double med = support::median(times[i]);
     rows.push_back({labels[i], count, repeat, med, *std::ranges::min_element(times[i]),
                     (med / double(count)) * 1000000.0, max_relative_error(errors[i])});
   }

@@ -86,8 +86,6 @@ double relative_error(double value, double ref);
 // The running maximum from the first value, replaced only by a strictly greater one (a NaN in
 // first place stays).
 double max_relative_error(std::span<const double> errors);
-// The middle of the sorted times, the mean of the two middle ones for an even count.
-double median(std::span<const double> times);
 
 struct SummaryRow {
   std::string implementation;

@@ -154,7 +154,7 @@ TEST(OstrelInputs, CallSequenceCyclesThroughTheEtas) {
   EXPECT_EQ(Ostrel::call_sequence(eta, 7), (std::vector<double>{-10, 0.5, 3, -10, 0.5, 3, -10}));
 }
 
-TEST(OstrelStatistics, RelativeErrorsTheirMaximumAndTheMedian) {
+TEST(OstrelStatistics, RelativeErrorsAndTheirMaximum) {
   EXPECT_DOUBLE_EQ(Ostrel::relative_error(1.5, 1.0), 0.5);
   EXPECT_TRUE(std::isnan(Ostrel::relative_error(1e-300, 0.0)));
   EXPECT_EQ(Ostrel::relative_error(NAN, 0.0), INFINITY);
@@ -178,9 +178,6 @@ TEST(OstrelStatistics, RelativeErrorsTheirMaximumAndTheMedian) {
     else
       EXPECT_EQ(m, c.expected);
   }
-  EXPECT_EQ(Ostrel::median(std::vector<double>{3.0}), 3.0);
-  EXPECT_EQ(Ostrel::median(std::vector<double>{4.0, 1.0}), 2.5);
-  EXPECT_EQ(Ostrel::median(std::vector<double>{5.0, 1.0, 3.0}), 3.0);
 }
 
 TEST(OstrelTable, RowsSortedByMedianEqualMediansInOrder) {
