@@ -6,6 +6,7 @@
 #include <gsl/gsl_sf_fermi_dirac.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Ne-T/lumofermi_integral.hpp"
@@ -49,10 +50,34 @@ double uncached(double eta) { return lf::FermiIntegral_fast(eta, 0.5, 1e-10, 1e-
 double cached(double eta) { return lf::FermiIntegral_half(eta); }
 double gsl_sf(double eta) { return std::tgamma(1.5) * gsl_sf_fermi_dirac_half(eta); }
 
+// The library without the memo and the direct loop called alternately, each call timed on its
+// own: the clock speed of a shared machine drifts alike for both, so the counter `ratio` (the
+// library's time over the direct loop's) is steadier than two separate benchmarks.
+void uncached_over_direct(benchmark::State& state, double eta) {
+  using clock = std::chrono::steady_clock;
+  clock::duration library{}, direct{};
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    benchmark::DoNotOptimize(uncached(eta));
+    const auto t1 = clock::now();
+    benchmark::DoNotOptimize(direct_gsl(eta));
+    library += t1 - t0;
+    direct += clock::now() - t1;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(library).count() /
+                            std::chrono::duration<double>(direct).count();
+}
+
 const bool registered = [] {
   fj_bench::register_with_baseline("lumofermi", "FermiIntegral_half_uncached", &uncached,
                                    &direct_gsl);
   fj_bench::register_with_baseline("lumofermi-memo", "FermiIntegral_half", &cached, &gsl_sf);
+  // The levels that take the quadrature branch: -0.1 <= eta < 26.
+  for (double eta : fj_bench::etas)
+    if (eta >= -0.1 && eta < 26.0)
+      benchmark::RegisterBenchmark(
+          ("lumofermi/uncached_over_direct/eta:" + support::repr(eta)).c_str(),
+          uncached_over_direct, eta);
   return true;
 }();
 
