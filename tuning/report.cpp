@@ -7,17 +7,9 @@
 
 #include "support/cformat.hpp"
 #include "support/errors.hpp"
+#include "support/median.hpp"
 
 namespace Tamsin {
-
-double median(std::span<const double> times) {
-  if (times.empty()) throw support::ValueError("median of an empty list of run times");
-  std::vector<double> sorted(times.begin(), times.end());
-  std::ranges::sort(sorted);
-  const std::size_t mid = sorted.size() / 2;
-  if (sorted.size() % 2 == 1) return sorted[mid];
-  return (sorted[mid - 1] + sorted[mid]) / 2;
-}
 
 std::string group_thousands(std::int64_t n) {
   // Work on the magnitude as unsigned so that the most negative value has one too.
@@ -39,7 +31,7 @@ std::string pi_report_line(std::string_view name, double value, std::span<const 
   if (times.empty()) throw support::ValueError("a report line needs at least one run time");
   return support::cformat("%-*.*s pi=%.15f  abs.error=%.3e  median=%.6f s  min=%.6f s", label_width,
                           static_cast<int>(name.size()), name.data(), value,
-                          std::fabs(value - std::numbers::pi), median(times), std::ranges::min(times));
+                          std::fabs(value - std::numbers::pi), support::median(times), std::ranges::min(times));
 }
 
 std::string skipped_line(std::string_view name) {

@@ -11,10 +11,6 @@ namespace Tamsin {
 // Labels are left-justified in this many columns; a longer label is kept whole.
 inline constexpr int label_width = 18;
 
-// The middle of the run times sorted ascending; for an even count the two middle ones added and
-// halved. Empty input is a caller error (ValueError).
-double median(std::span<const double> times);
-
 // "1234567" -> "1,234,567": digits grouped in threes by commas, a sign kept in front.
 std::string group_thousands(std::int64_t n);
 

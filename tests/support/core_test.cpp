@@ -12,6 +12,7 @@
 #include "support/brentq.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "support/median.hpp"
 #include "support/quad.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
@@ -109,6 +110,21 @@ TEST(Special, LogisticAndDilogarithm) {
   EXPECT_NEAR(support::spence(0.0), std::numbers::pi * std::numbers::pi / 6, 1e-15);  // Li2(1)
   EXPECT_EQ(support::spence(1.0), 0.0);
   EXPECT_TRUE(std::isnan(support::spence(-1.0)));
+}
+
+TEST(Median, OddAndEvenCounts) {
+  struct Case {
+    std::vector<double> times;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {{0.25}, 0.25},
+      {{0.5, 0.25}, 0.375},
+      {{3.0, 1.0, 2.0}, 2.0},
+      {{4.0, 1.0, 3.0, 2.0}, 2.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(support::median(c.times), c.expected);
+  EXPECT_THROW(support::median({}), support::ValueError);
 }
 
 }  // namespace

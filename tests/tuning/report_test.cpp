@@ -27,21 +27,6 @@ TEST(TamsinReport, HeaderGroupsTheSampleCount) {
   EXPECT_EQ(Tamsin::group_thousands(INT64_MIN), "-9,223,372,036,854,775,808");
 }
 
-TEST(TamsinReport, MedianOfOddAndEvenCounts) {
-  struct Case {
-    std::vector<double> times;
-    double expected;
-  };
-  const std::vector<Case> cases = {
-      {{0.25}, 0.25},
-      {{0.5, 0.25}, 0.375},
-      {{3.0, 1.0, 2.0}, 2.0},
-      {{4.0, 1.0, 3.0, 2.0}, 2.5},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Tamsin::median(c.times), c.expected);
-  EXPECT_THROW(Tamsin::median({}), support::ValueError);
-}
-
 TEST(TamsinReport, ReportAndSkippedLines) {
   // |3.2 - pi| = 0.058407346410207 prints as 5.841e-02.
   const std::vector<double> two = {0.5, 0.25};
