@@ -88,6 +88,22 @@ xt::xarray<double> fh(const xt::xarray<double>& E, double Ef, double T) {
   return r;
 }
 
+// Panels in t: the occupied region [0, eta] (its last 40 units on a panel of their own) and the
+// thermal tail up to max(eta, 0) + 80, beyond which the integrand is negligible. The points are
+// ascending as made (sqrt is monotone and rounding keeps eta - 40 <= eta <= eta + 80); equal
+// ones (eta <= 40, or eta so large that neighbours round together) merge, so no panel has zero
+// width.
+detail::PanelCuts detail::panel_cuts(double eta) {
+  PanelCuts c{{0.0}, 1};
+  if (eta > 0) {
+    c.t[c.n++] = std::sqrt(std::max(eta - 40, 0.0));
+    c.t[c.n++] = std::sqrt(eta);
+  }
+  c.t[c.n++] = std::sqrt(std::max(eta, 0.0) + 80);
+  c.n = std::size_t(std::unique(c.t.begin(), c.t.begin() + c.n) - c.t.begin());
+  return c;
+}
+
 double Fj(double eta, double j) {
   if (!std::isfinite(eta) || j <= -0.5)
     throw support::ValueError("Fj requires finite eta and j > -0.5");
@@ -104,18 +120,7 @@ double Fj(double eta, double j) {
     return 2 * std::pow(t, power) * f;
   };
 
-  // Panels in t: the occupied region [0, eta] (its last 40 units on a panel of their own) and
-  // the thermal tail up to max(eta, 0) + 80, beyond which the integrand is negligible.
-  std::array<double, 4> cuts{0.0};
-  std::size_t n = 1;
-  if (eta > 0) {
-    cuts[n++] = std::sqrt(std::max(eta - 40, 0.0));
-    cuts[n++] = std::sqrt(eta);
-  }
-  cuts[n++] = std::sqrt(std::max(eta, 0.0) + 80);
-  std::sort(cuts.begin(), cuts.begin() + n);
-  n = std::size_t(std::unique(cuts.begin(), cuts.begin() + n) - cuts.begin());
-
+  const auto [cuts, n] = detail::panel_cuts(eta);
   std::array<double, 3> panels{};
   for (std::size_t i = 0; i + 1 < n; ++i)
     panels[i] = support::quad(integrand, cuts[i], cuts[i + 1], 1e-11, 2e-9, 200);

@@ -55,6 +55,16 @@ xt::xarray<double> fh(const xt::xarray<double>& E, double Ef, double T);
 // ValueError for a non-finite eta or j <= -0.5.
 double Fj(double eta, double j = 0.5);
 
+namespace detail {
+// The panel end points in t = sqrt(x) that Fj integrates between: ascending and distinct,
+// t[0] .. t[n-1] with 2 <= n <= 4.
+struct PanelCuts {
+  std::array<double, 4> t;
+  std::size_t n;
+};
+PanelCuts panel_cuts(double eta);
+}  // namespace detail
+
 double Ne(double Ef, double T, const Model& s);
 double Nh(double Ef, double T, const Model& s);
 // ND+ = ND/[1+gD exp((Ef-ED)/kT)].

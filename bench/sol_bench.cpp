@@ -3,7 +3,6 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_integration.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -33,15 +32,7 @@ double direct_gsl(double eta) {
   }();
   const double scale = eta < 0 ? std::exp(eta) : 1.0;
   if (scale == 0.0) return 0.0;
-  std::array<double, 4> cuts{0.0};
-  std::size_t n = 1;
-  if (eta > 0) {
-    cuts[n++] = std::sqrt(std::max(eta - 40, 0.0));
-    cuts[n++] = std::sqrt(eta);
-  }
-  cuts[n++] = std::sqrt(std::max(eta, 0.0) + 80);
-  std::sort(cuts.begin(), cuts.begin() + n);
-  n = std::size_t(std::unique(cuts.begin(), cuts.begin() + n) - cuts.begin());
+  const auto [cuts, n] = Ne_T_sol::detail::panel_cuts(eta);
   Params params{eta, 2 * 0.5 + 1};
   gsl_function f{&integrand, &params};
   std::array<double, 3> panels{};

@@ -40,6 +40,22 @@ TEST(SolFj, OtherOrdersAreNormalizedByGammaOfJPlusOne) {
   EXPECT_GT(Fj(0.0, -0.4), 0.0);
 }
 
+TEST(SolFj, PanelsSplitOffTheOccupiedRegionAndMergeEqualCuts) {
+  const std::vector<std::pair<double, std::vector<double>>> cases = {
+      {-0.1, {0.0, std::sqrt(80.0)}},
+      {0.0, {0.0, std::sqrt(80.0)}},
+      {40.0, {0.0, std::sqrt(40.0), std::sqrt(120.0)}},
+      {50.0, {0.0, std::sqrt(10.0), std::sqrt(50.0), std::sqrt(130.0)}},
+      {1e20, {0.0, 1e10}},  // eta - 40, eta and eta + 80 round together
+  };
+  for (const auto& [eta, expected] : cases) {
+    const auto [t, n] = detail::panel_cuts(eta);
+    EXPECT_EQ(std::vector<double>(t.begin(), t.begin() + n), expected) << "eta=" << eta;
+  }
+  // Degenerate limit F_1/2 -> eta^1.5 / Gamma(5/2) on the single merged panel.
+  EXPECT_NEAR(Fj(1e20), 1e30 / std::tgamma(2.5), 1e-8 * 1e30);
+}
+
 TEST(SolFj, UnderflowOfTheScaleGivesExactZero) {
   EXPECT_EQ(Fj(-1000.0), 0.0);
   EXPECT_EQ(Fj(-746.0), 0.0);
