@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <set>
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
@@ -76,15 +75,6 @@ std::string join(const std::vector<std::string>& items, const std::string& separ
   return out;
 }
 
-// Python's OSError text for a failed system call on `path`.
-[[noreturn]] void throw_os_error(int error_number, const std::filesystem::path& path) {
-  const std::string message = "[Errno " + std::to_string(error_number) + "] " +
-                              std::strerror(error_number) + ": " +
-                              support::py_str_repr(path.string());
-  if (error_number == ENOENT) throw support::FileNotFoundError(message);
-  throw support::OSError(message);
-}
-
 // pathlib's mkdir(parents=True, exist_ok=True): a folder that exists is no error, whatever
 // mkdir said about it.
 void make_folders(const std::filesystem::path& dir) {
@@ -93,13 +83,13 @@ void make_folders(const std::filesystem::path& dir) {
   if (error_number == ENOENT) {
     std::filesystem::path parent = dir.parent_path();
     if (parent.empty()) parent = ".";
-    if (parent == dir) throw_os_error(error_number, dir);
+    if (parent == dir) support::throw_os_error(error_number, dir.string());
     make_folders(parent);
     if (::mkdir(dir.c_str(), 0777) == 0) return;
     error_number = errno;
   }
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) throw_os_error(error_number, dir);
+  if (!std::filesystem::is_directory(dir, ec)) support::throw_os_error(error_number, dir.string());
 }
 
 struct AccuracyRecord {

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "support/argparse.hpp"
 #include "support/errors.hpp"
 
 namespace support {
@@ -12,14 +10,6 @@ namespace {
 
 constexpr char quote = '"';
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
-// Python's OSError text: "[Errno 2] No such file or directory: 'out/x.csv'".
-[[noreturn]] void throw_os_error(int error_number, const std::filesystem::path& path) {
-  const std::string message = "[Errno " + std::to_string(error_number) + "] " +
-                              std::strerror(error_number) + ": " + py_str_repr(path.string());
-  if (error_number == ENOENT) throw FileNotFoundError(message);
-  throw OSError(message);
-}
 
 }  // namespace
 
@@ -52,12 +42,13 @@ void CsvWriter::write(const std::filesystem::path& path, const std::vector<CsvRo
   for (const CsvRow& row : rows) content += format_row(row);
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw_os_error(errno, path);
+  if (file == nullptr) throw_os_error(errno, path.string());
   errno = 0;
   const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
   const int write_errno = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw_os_error(write_errno != 0 ? write_errno : (errno != 0 ? errno : EIO), path);
+  if (!written || !closed)
+    throw_os_error(write_errno != 0 ? write_errno : (errno != 0 ? errno : EIO), path.string());
 }
 
 }  // namespace support
