@@ -1,4 +1,4 @@
-// Halden's midpoint sum of sqrt(1 - x^2) beside the same sum as one plain C loop, in ns per term
+// Halden's midpoint sum of sqrt(1 - x^2) beside the same sum as one plain C loop, as time per term
 // (the blocked loop must cost no more than the plain one).
 #include <benchmark/benchmark.h>
 
@@ -25,8 +25,9 @@ void BM_sqrt_sum(benchmark::State& state) {
     benchmark::DoNotOptimize(nmax);  // keeps the count opaque, as a command-line value is
     benchmark::DoNotOptimize(sum(nmax));
   }
-  state.counters["ns/term"] = benchmark::Counter(
-      static_cast<double>(nmax) * 1e-9,
+  // Seconds per term: the inverted rate is printed as a time with its unit (3.3ns).
+  state.counters["per_term"] = benchmark::Counter(
+      static_cast<double>(nmax),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
