@@ -101,8 +101,6 @@ TEST(LumofermiCore, QuadratureOfANaNLevelIsNaN) {
 }
 
 // Accuracy over eta in [-50, 100] for the orders that go to the core (every method) and the
-// three closed forms, against GSL's normalized integrals times Gamma(j + 1).
-// Accuracy over eta in [-50, 100] for the orders that go to the core (every method) and the
 // three closed forms, against GSL's normalized F_j times Gamma(j + 1).
 TEST(LumofermiAccuracy, AgreesWithGslFromMinus50To100) {
   struct Order {
