@@ -15,7 +15,6 @@
 #include "support/record_options.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
-#include "support/temperature.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 namespace {
@@ -72,7 +71,6 @@ double deltaQ(double Ef, double Ec, double Ev, double ED, double EA, double ND, 
 }
 
 double solve_Ef(double T, const Args& a) {
-  support::check_temperature(T);
   const double Nc = m2Nc(T, a.me);
   const double Nv = m2Nv(T, a.mh);
   const double Ec = a.Eg;

@@ -54,7 +54,9 @@ struct Args {
 // The neutral Fermi level at T in the frame Ev = 0, Ec = Eg: the bracket [-5, Eg + 5] widened by
 // 1 eV per side until deltaQ does not keep one sign, then Brent's method. RuntimeError once the
 // bracket is wider than max_bracket_width with deltaQ still of one sign (a density that can
-// never be balanced); ValueError for a T that is not finite and positive.
+// never be balanced). T is not checked: at T = 0 there are no free carriers and the ionized
+// dopants are steps, so the root is a dopant level; below 0 the densities of states are NaN
+// and the root finder refuses them.
 inline constexpr double max_bracket_width = 500.0;  // [eV]
 double solve_Ef(double T, const Args& args);
 

@@ -66,8 +66,19 @@ TEST(Corvane3VeskProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
   expect_ending(exe, {"--ND=-1e25"}, 1, header,
                 "RuntimeError: Cannot bracket Ef: deltaQ keeps one sign on [-250.0, 251.12] eV at "
                 "T=50.0 K");
-  expect_ending(exe, {"--Tmin", "0"}, 1, header,
-                "ValueError: the temperature must be finite and positive, got T=0.0 K");
+}
+
+// Zero and negative temperatures go into the sweep unchanged: 0 K has no free carriers, and a
+// negative temperature's NaN densities end the run at the root finder.
+TEST(Corvane3VeskProgram, TemperaturesAreNotValidated) {
+  const run_executable::Result zero = run_executable::run(exe, {"--Tmin", "0", "--Tmax", "0"});
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  const std::vector<std::string> rows = lines(zero.out.substr(header.size()));
+  ASSERT_EQ(rows.size(), 50u);
+  EXPECT_EQ(rows.front(), "     0.0 |   1.0750 |   0.00e+00 |   0.00e+00");
+  run_executable::expect_ending(
+      exe, {"--Tmin", "-10"}, 1, header,
+      "ValueError: The function value at x=-5.0 is nan; solver cannot continue.");
 }
 
 TEST(Corvane3VeskProgram, HelpListsTheOptions) {
