@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
@@ -268,6 +269,8 @@ Args initialize(const support::ProgramArgs& program) {
 
 std::vector<double> call_sequence(std::span<const support::Number> eta, std::int64_t count) {
   std::vector<double> inputs;
+  // A count beyond what a vector can hold is out of memory, as for any other too large count.
+  if (std::uint64_t(count) > inputs.max_size()) throw std::bad_alloc();
   inputs.reserve(std::size_t(count));
   for (std::int64_t i = 0; i < count; ++i)
     inputs.push_back(eta[std::size_t(i) % eta.size()].to_double());

@@ -177,7 +177,7 @@ TEST_F(OstrelProgram, ZeroReferenceGivesNanAndCommandLineEtasAreDoubles) {
   EXPECT_EQ(values[2][1], "5.0");
 }
 
-TEST_F(OstrelProgram, RefusalsExitWithStatus2AndPrintNothing) {
+TEST_F(OstrelProgram, RefusalsAndAnImpossibleCountPrintNothing) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -198,6 +198,11 @@ TEST_F(OstrelProgram, RefusalsExitWithStatus2AndPrintNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, usage + "Ostrel: error: " + c.message + "\n");
   }
+  // A call sequence too long to hold fails before anything is prepared.
+  const run_executable::Result huge = run({"-n", "9223372036854775807"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_EQ(huge.err, "MemoryError\n");
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
