@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "support/brentq.hpp"
 #include "support/cformat.hpp"
@@ -61,8 +61,8 @@ double NAm(double Ef, double Ev, double EA, double NA, double T) {
   return NA / (1 + 4 * support::np_exp((E_acc - Ef) / (KbT_const * T)));
 }
 
-double deltaQ(double Ef, double Ec, double Ev, double ED, double EA, double ND, double NA,
-              double T, double Nc, double Nv) {
+double deltaQ(double Ef, double Ec, double Ev, double ED, double EA, double ND, double NA, double T,
+              double Nc, double Nv) {
   const double n = Ne(Ef, Ec, T, Nc);
   const double p = Nh(Ef, Ev, T, Nv);
   const double nd = NDp(Ef, Ec, ED, ND, T);

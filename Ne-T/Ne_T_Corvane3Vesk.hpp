@@ -33,8 +33,8 @@ double Nh(double Ef, double Ev, double T, double Nv);
 double NDp(double Ef, double Ec, double ED, double ND, double T);
 double NAm(double Ef, double Ev, double EA, double NA, double T);
 // Net charge p - n + N_D+ - N_A-; falls as Ef rises.
-double deltaQ(double Ef, double Ec, double Ev, double ED, double EA, double ND, double NA,
-              double T, double Nc, double Nv);
+double deltaQ(double Ef, double Ec, double Ev, double ED, double EA, double ND, double NA, double T,
+              double Nc, double Nv);
 
 // The command-line options: material, sweep range and density-axis limits.
 struct Args {

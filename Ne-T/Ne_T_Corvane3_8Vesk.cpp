@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "support/brentq.hpp"
 #include "support/cformat.hpp"
@@ -174,7 +174,8 @@ const std::vector<support::RecordOption<Args>> options = {
 };
 
 support::ArgumentParser make_parser(const std::string& prog) {
-  support::ArgumentParser parser(prog, "Temperature dependence of semiconductor carrier statistics.");
+  support::ArgumentParser parser(prog,
+                                 "Temperature dependence of semiconductor carrier statistics.");
   support::add_record_options(parser, options);
   return parser;
 }

@@ -13,11 +13,11 @@
 
 namespace Ne_T_Corvane3_8Vesk {
 
-inline constexpr double k_B_J = support::constants::k;      // J/K
-inline constexpr double e_charge = support::constants::e;   // C
-inline constexpr double k_B = k_B_J / e_charge;             // eV/K
-inline constexpr double m_0 = support::constants::m_e;      // kg
-inline constexpr double hbar = support::constants::hbar;    // J s
+inline constexpr double k_B_J = support::constants::k;     // J/K
+inline constexpr double e_charge = support::constants::e;  // C
+inline constexpr double k_B = k_B_J / e_charge;            // eV/K
+inline constexpr double m_0 = support::constants::m_e;     // kg
+inline constexpr double hbar = support::constants::hbar;   // J s
 
 // F_j(eta) = (1/Gamma(j+1)) int_0^inf x^j / (1 + exp(x - eta)) dx, integrated over
 // [0, max(100, eta + 60)]. The divisor is sqrt(pi)/2 for j == 0.5 and 1 for every other order,
@@ -26,16 +26,16 @@ double Fj(double j, double eta);
 
 // The command-line options: material, sweep range and density-axis limits.
 struct Args {
-  double Eg = 1.12;   // band gap [eV]
-  double me = 1.08;   // electron effective mass [m0]
-  double mh = 0.55;   // hole effective mass [m0]
-  double ND = 1e17;   // donor density [cm^-3]
-  double NA = 1e15;   // acceptor density [cm^-3]
-  double ED = 0.045;  // donor ionization energy below Ec [eV]
-  double EA = 0.045;  // acceptor ionization energy above Ev [eV]
-  double Tmin = 50.0;  // [K]
+  double Eg = 1.12;     // band gap [eV]
+  double me = 1.08;     // electron effective mass [m0]
+  double mh = 0.55;     // hole effective mass [m0]
+  double ND = 1e17;     // donor density [cm^-3]
+  double NA = 1e15;     // acceptor density [cm^-3]
+  double ED = 0.045;    // donor ionization energy below Ec [eV]
+  double EA = 0.045;    // acceptor ionization energy above Ev [eV]
+  double Tmin = 50.0;   // [K]
   double Tmax = 600.0;  // [K]
-  double Nmin = 1e10;  // density axis [cm^-3]
+  double Nmin = 1e10;   // density axis [cm^-3]
   double Nmax = 1e22;
 };
 

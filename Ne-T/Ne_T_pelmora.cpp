@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "support/brentq.hpp"
 #include "support/errors.hpp"

@@ -21,17 +21,17 @@ inline constexpr double m0 = 9.1093837015e-31;  // free-electron mass [kg]
 
 // Material, sweep and density-axis options.
 struct Args {
-  double Eg = 1.12;    // band gap [eV]
-  double me = 1.08;    // electron effective mass [m0]
-  double mh = 0.56;    // hole effective mass [m0]
-  double ND = 1e16;    // donor density [cm^-3]
-  double NA = 0.0;     // acceptor density [cm^-3]
-  double ED = 0.045;   // donor level below Ec [eV]
-  double EA = 0.045;   // acceptor level above Ev [eV]
-  double Tmin = 50;    // [K]
-  double Tmax = 600;   // [K]
+  double Eg = 1.12;       // band gap [eV]
+  double me = 1.08;       // electron effective mass [m0]
+  double mh = 0.56;       // hole effective mass [m0]
+  double ND = 1e16;       // donor density [cm^-3]
+  double NA = 0.0;        // acceptor density [cm^-3]
+  double ED = 0.045;      // donor level below Ec [eV]
+  double EA = 0.045;      // acceptor level above Ev [eV]
+  double Tmin = 50;       // [K]
+  double Tmax = 600;      // [K]
   std::int64_t NT = 100;  // number of temperatures
-  double Nmin = 1e10;  // density axis [cm^-3]
+  double Nmin = 1e10;     // density axis [cm^-3]
   double Nmax = 1e22;
 };
 

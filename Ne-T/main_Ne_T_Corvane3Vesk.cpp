@@ -1,4 +1,6 @@
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/program.hpp"
 
-int main(int argc, char** argv) { return support::run_program(argc, argv, Ne_T_Corvane3Vesk::main); }
+int main(int argc, char** argv) {
+  return support::run_program(argc, argv, Ne_T_Corvane3Vesk::main);
+}

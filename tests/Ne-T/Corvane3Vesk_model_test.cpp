@@ -1,11 +1,10 @@
 // I_1/2 cut at x = 500 and the ionization-balance model built on it.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/errors.hpp"
@@ -102,8 +101,8 @@ TEST(Corvane3VeskSolve, ZeroKelvinPinsTheDonorLevelAndNegativeTemperaturesFail) 
 }
 
 TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv", "Fj", "Ne",
-                                          "Nh", "NDp", "NAm", "deltaQ", "main"};
+  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv",   "Fj",  "Ne",
+                                          "Nh",        "NDp",        "NAm",  "deltaQ", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
 }

@@ -1,9 +1,9 @@
 // The sweep program as a user runs it: its table, warnings, failures and figure.
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/plot_text.hpp"
@@ -32,7 +32,8 @@ TEST(Corvane3VeskProgram, RowsAtWholeHundredsOfKelvinAndAtTheFirstTemperature) {
       {{"--Tmin", "300", "--Tmax=300"}, std::vector<std::string>(50, "300.0")},
   };
   // %8.1f | %8.4f | %10.2e | %10.2e
-  const std::regex row(R"( *-?\d+\.\d \| +-?\d+\.\d{4} \| +\d\.\d\de[+-]\d\d \| +\d\.\d\de[+-]\d\d)");
+  const std::regex row(
+      R"( *-?\d+\.\d \| +-?\d+\.\d{4} \| +\d\.\d\de[+-]\d\d \| +\d\.\d\de[+-]\d\d)");
   for (const Case& c : cases) {
     const run_executable::Result r = run_executable::run(exe, c.args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -91,7 +92,7 @@ TEST(Corvane3VeskProgram, HelpListsTheOptions) {
 }
 
 TEST(Corvane3VeskFigure, SeriesLegendsAxesAndTitle) {
-  const Results r{{50, 300, 600},   {1.0, 0.9, 0.8},  {1e15, 1e16, 1e17},
+  const Results r{{50, 300, 600},   {1.0, 0.9, 0.8},    {1e15, 1e16, 1e17},
                   {1e-90, 1, 1e12}, {1e16, 1e17, 1e17}, {1e15, 1e15, 1e15}};
   Args a;
   a.Eg = 1.5;

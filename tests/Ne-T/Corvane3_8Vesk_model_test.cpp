@@ -1,12 +1,11 @@
 // F_j over a range that follows eta, and the clamped ionization model at one temperature.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/errors.hpp"
@@ -95,8 +94,8 @@ TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
 }
 
 TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj",
-                                          "solve_carrier_statistics", "main"};
+  const std::vector<std::string> names = {
+      "k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj", "solve_carrier_statistics", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
 }

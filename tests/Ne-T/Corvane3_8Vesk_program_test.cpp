@@ -1,8 +1,8 @@
 // The 100-temperature sweep program: its row selection, failures and figure.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/plot_text.hpp"

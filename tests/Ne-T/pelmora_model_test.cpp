@@ -1,12 +1,11 @@
 // Normalized F_j over [0, inf) and the charge-neutrality model in the carrier frame.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "support/errors.hpp"
@@ -80,13 +79,14 @@ TEST(PelmoraSolve, NoBracketUpToTwentyElectronvolts) {
 }
 
 TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
-  for (double T : {0.0, -300.0, double(INFINITY)}) EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
+  for (double T : {0.0, -300.0, double(INFINITY)})
+    EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
 }
 
 TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {
-      "q",  "kB", "h",  "m0",  "initialize", "m2Nc",   "m2Nv",    "fe",  "fh",
-      "Fj", "Ne", "Nh", "NDp", "NAm",        "deltaQ", "solveEf", "main"};
+  const std::vector<std::string> names = {"q",    "kB",  "h",      "m0",      "initialize", "m2Nc",
+                                          "m2Nv", "fe",  "fh",     "Fj",      "Ne",         "Nh",
+                                          "NDp",  "NAm", "deltaQ", "solveEf", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }

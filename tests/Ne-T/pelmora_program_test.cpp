@@ -1,9 +1,9 @@
 // The NT-temperature sweep program: one row per temperature, its failures, command line and
 // figure.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "tests/common/argparse_replay.hpp"
@@ -55,7 +55,8 @@ TEST(PelmoraProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
   using run_executable::expect_ending;
   // deltaQ stays negative on every bracket up to [-Eg - 20, 20].
   expect_ending(exe, {"--NA", "1e24"}, 1, header, "RuntimeError: Root bracket not found");
-  expect_ending(exe, {"--NT", "-1"}, 1, "", "ValueError: Number of samples, -1, must be non-negative.");
+  expect_ending(exe, {"--NT", "-1"}, 1, "",
+                "ValueError: Number of samples, -1, must be non-negative.");
   expect_ending(exe, {"--NT", "2.5"}, 2, "",
                 "Ne_T_pelmora: error: argument --NT: invalid int value: '2.5'");
   expect_ending(exe, {"--Tmin", "0"}, 1, header,
@@ -83,8 +84,8 @@ TEST(PelmoraCommandLine, RecordedCasesReplay) {
     if (c.exit_status == 0 && c.err.empty() && c.out.rfind("usage:", 0) != 0) continue;
     std::vector<std::pair<std::string, std::string>> env;
     if (c.columns) env.emplace_back("COLUMNS", *c.columns);
-    const run_executable::Result r = run_executable::run(
-        exe, std::vector<std::string>(c.argv.begin() + 1, c.argv.end()), env);
+    const run_executable::Result r =
+        run_executable::run(exe, std::vector<std::string>(c.argv.begin() + 1, c.argv.end()), env);
     EXPECT_EQ(r.status, c.exit_status) << name;
     EXPECT_EQ(r.out, c.out) << name;
     EXPECT_EQ(r.err, c.err) << name;
@@ -99,8 +100,8 @@ TEST(PelmoraCommandLine, DefaultsKeepTheirTypes) {
 }
 
 TEST(PelmoraFigure, FourDensitiesInTheLegendAndTheFermiLevelOnTheTwinAxis) {
-  Results r{{50, 300, 600}, {-0.02, -0.2, -0.46}, {1e16, 1e16, 1e16},
-            {1e-90, 1, 1e13}, {1e16, 1e16, 1e16}, {0, 0, 0}};
+  Results r{{50, 300, 600},   {-0.02, -0.2, -0.46}, {1e16, 1e16, 1e16},
+            {1e-90, 1, 1e13}, {1e16, 1e16, 1e16},   {0, 0, 0}};
   const std::string s = figure(r, Args{}).script({"pngcairo", "out.png", 100});
   // The default colour cycle for the densities (the all-zero N_A- has no point on the log
   // axis), the Fermi level black and dashed.
