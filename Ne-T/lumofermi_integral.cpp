@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <source_location>
 #include <string>
 
 #include "support/errors.hpp"
@@ -313,8 +314,10 @@ double FermiIntegral_core(double eta, double r, double epsabs, double epsrel, in
       return 0.0;
     }
   };
-  const auto panel = [&](double a, double b) {
-    const double v = support::quad(integrand, a, b, epsabs, epsrel, limit);
+  // Each panel is a call site of its own, so a quadrature warning shows once per panel.
+  const auto panel = [&](double a, double b,
+                         std::source_location where = std::source_location::current()) {
+    const double v = support::quad(integrand, a, b, epsabs, epsrel, limit, {}, where);
     if (failure) std::rethrow_exception(failure);
     return v;
   };

@@ -78,6 +78,18 @@ TEST(LumofermiCore, HalfOrderAtZeroIsTheClosedForm) {
   EXPECT_NEAR(expected, 0.678094, 1e-6);
 }
 
+// A quadrature that stops at its subinterval limit warns once for each of the three panels (the
+// root singularity of r = -0.25 keeps the first panel from converging in one rule too).
+TEST(LumofermiCore, EachPanelWarnsOnce) {
+  const std::string warning =
+      "IntegrationWarning: The maximum number of subdivisions (1) has been achieved.\n";
+  for (const std::string& expected : {warning + warning + warning, std::string()}) {
+    testing::internal::CaptureStderr();
+    FermiIntegral_core(5.0, -0.25, 1e-300, 1e-13, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  }
+}
+
 TEST(LumofermiNonDegenerate, SingleTermBelowMinus20AndTermLimit) {
   const double g = std::tgamma(1.5);
   EXPECT_EQ(NonDegenerateFermiDirac(-20.000001, 0.5), g * std::exp(-20.000001));
