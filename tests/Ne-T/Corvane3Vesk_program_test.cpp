@@ -108,6 +108,9 @@ TEST(Corvane3VeskFigure, SeriesLegendsAxesAndTitle) {
                                     {"000000", false, true},
                                     {"000000", false, true}});
   const std::vector<std::string> series = gnuplot_script::series(s);
+  // The ionized dopants at alpha 0.6: gnuplot's leading byte is the transparency, 0.4 of 255.
+  EXPECT_NE(series[2].find("'#66ff0000'"), std::string::npos) << series[2];
+  EXPECT_NE(series[3].find("'#660000ff'"), std::string::npos) << series[3];
   EXPECT_NE(series[5].find("(1.5)"), std::string::npos) << series[5];  // E_c at Eg
   EXPECT_NE(series[6].find("(0"), std::string::npos) << series[6];
 
