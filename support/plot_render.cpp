@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/errors.hpp"
@@ -439,8 +440,20 @@ class Renderer {
     if (!target.output.empty()) s += "set output " + gnuplot_quote(target.output) + "\n";
     write_data(s);
     s += "set multiplot\n";
-    for (const PanelView& v : views_) write_panel(s, v);
+    // Matplotlib draws each axes whole, its lines and then its legend, before the next: a
+    // twin's lines lie over its host's (opaque) legend. Where that legend exists the twin's
+    // lines are a layer of their own between the two legends; otherwise one plot command
+    // draws both axes and the legends follow the panels.
     for (const PanelView& v : views_) {
+      const bool layered = twin_over_legend(v);
+      write_panel(s, v, !layered);
+      if (!layered) continue;
+      write_legend(s, v, v.host, v.y);
+      write_twin_lines(s, v);
+      write_legend(s, v, v.twin, v.y2);
+    }
+    for (const PanelView& v : views_) {
+      if (twin_over_legend(v)) continue;
       write_legend(s, v, v.host, v.y);
       if (v.twin != nullptr) write_legend(s, v, v.twin, v.y2);
     }
@@ -683,7 +696,44 @@ class Renderer {
     s += "set grid" + axes + " back lt 1 " + ls + ", lt 1 " + ls + "\n";
   }
 
-  void write_panel(std::string& s, const PanelView& v) {
+  static bool shows_legend(const AxesState* a) {
+    return a != nullptr && a->legend && !a->legend->handles.empty();
+  }
+
+  static bool twin_over_legend(const PanelView& v) {
+    return v.twin != nullptr && shows_legend(v.host);
+  }
+
+  // The lines of `a` as clauses of a plot command, against its y axis ("x1y1" or "x1y2").
+  void add_lines(std::vector<std::string>& items, const AxesState& a, const AxisView& yview,
+                 const char* axes) {
+    for (const Line& l : a.lines) {
+      const std::string style = line_style(l);
+      if (l.horizontal) {
+        if (std::isfinite(yview.fraction(l.level)))
+          items.push_back("(" + number(l.level) + ") axes " + axes + " with lines " + style +
+                          " notitle");
+        continue;
+      }
+      bool any = false;
+      for (std::size_t i = 0; i < l.x.size() && !any; ++i)
+        any = std::isfinite(l.x[i]) && std::isfinite(l.y[i]);
+      // gnuplot rejects a plot with no valid point: such a line is only a legend entry.
+      if (any)
+        items.push_back("$" + block_name(l) + " using 1:2 axes " + axes + " with lines " +
+                        style + " notitle");
+    }
+  }
+
+  static void write_plot(std::string& s, std::vector<std::string> items) {
+    if (items.empty()) items.push_back("NaN notitle");
+    s += "plot ";
+    for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", \\\n     " : "") + items[i];
+    s += "\n";
+  }
+
+  // The panel's frame, decorations and lines; the twin's lines only with `twin_lines`.
+  void write_panel(std::string& s, const PanelView& v, bool twin_lines) {
     const AxesState& host = *v.host;
     s += "# panel " + std::to_string(host.panel) + "\n";
     s += "reset\n";
@@ -743,37 +793,32 @@ class Renderer {
     if (v.twin) write_grid(s, *v.twin, "y2", v.y2.log);
 
     std::vector<std::string> items;
-    auto add_lines = [&](const AxesState& a, const AxisView& yview, const char* axes) {
-      for (const Line& l : a.lines) {
-        const std::string style = line_style(l);
-        if (l.horizontal) {
-          if (std::isfinite(yview.fraction(l.level)))
-            items.push_back("(" + number(l.level) + ") axes " + axes + " with lines " + style +
-                            " notitle");
-          continue;
-        }
-        bool any = false;
-        for (std::size_t i = 0; i < l.x.size() && !any; ++i)
-          any = std::isfinite(l.x[i]) && std::isfinite(l.y[i]);
-        // gnuplot rejects a plot with no valid point: such a line is only a legend entry.
-        if (any)
-          items.push_back("$" + block_name(l) + " using 1:2 axes " + axes + " with lines " +
-                          style + " notitle");
-      }
-    };
-    add_lines(host, v.y, "x1y1");
-    if (v.twin) add_lines(*v.twin, v.y2, "x1y2");
-    if (items.empty()) items.push_back("NaN notitle");
-    s += "plot ";
-    for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", \\\n     " : "") + items[i];
-    s += "\n";
+    add_lines(items, host, v.y, "x1y1");
+    if (v.twin && twin_lines) add_lines(items, *v.twin, v.y2, "x1y2");
+    write_plot(s, std::move(items));
+  }
+
+  // The twin's lines over the panel, in its frame (margins and ranges) with nothing of the
+  // frame drawn again.
+  void write_twin_lines(std::string& s, const PanelView& v) {
+    s += "# twin\nreset\n";
+    s += margins(v.rect);
+    s += "unset border\nunset tics\nunset key\nset samples 2\n";
+    if (v.y2.log) s += "set logscale y2 10\n";
+    // The host's y range too: nothing is drawn against it, and it keeps gnuplot from
+    // autoscaling an axis without data.
+    s += "set xrange " + range(v.x) + "\nset yrange " + range(v.y) + "\nset y2range " +
+         range(v.y2) + "\n";
+    std::vector<std::string> items;
+    add_lines(items, *v.twin, v.y2, "x1y2");
+    write_plot(s, std::move(items));
   }
 
   // A legend is a layer of its own over the panel: gnuplot has one key per plot, and a
   // Matplotlib figure may show one legend per axes.
   void write_legend(std::string& s, const PanelView& v, const AxesState* owner,
                     const AxisView& yview) {
-    if (owner == nullptr || !owner->legend || owner->legend->handles.empty()) return;
+    if (!shows_legend(owner)) return;
     const Legend& legend = *owner->legend;
     const LegendBox box = legend_box(legend);
     const std::string_view loc = legend.options.loc == "best" && !legend.options.bbox_to_anchor

@@ -118,6 +118,48 @@ TEST(PlotScript, OnePanelWithTwinAxisCarriesEverySetting) {
   EXPECT_THAT(s, Not(HasSubstr("pause")));
 }
 
+TEST(PlotScript, TwinLinesAreDrawnOverTheHostLegend) {
+  // Each axes is drawn whole in turn: host lines, host legend (opaque), twin lines, twin legend.
+  const std::string s = twin_figure().script(plot::file_target("o.png", 100));
+  const std::size_t host_lines = s.find("axes x1y1"), host_legend = s.find(" left top reverse"),
+                    twin_layer = s.find("# twin\n"), twin_lines = s.find("axes x1y2"),
+                    twin_legend = s.find(" right top reverse");
+  ASSERT_NE(twin_legend, std::string::npos);
+  ASSERT_NE(twin_layer, std::string::npos);
+  EXPECT_LT(host_lines, host_legend);
+  EXPECT_LT(host_legend, twin_layer);
+  EXPECT_LT(twin_layer, twin_lines);
+  EXPECT_LT(twin_lines, twin_legend);
+  // The twin layer draws lines only, in the panel's frame: same margins, same ranges.
+  const std::string panel = s.substr(0, host_legend),
+                    layer = s.substr(twin_layer, s.find("# legend", twin_layer) - twin_layer);
+  EXPECT_THAT(layer, HasSubstr("unset border\nunset tics\nunset key\n"));
+  for (const char* redrawn : {"set label", "set grid", "tics out", "set logscale y "})
+    EXPECT_THAT(layer, Not(HasSubstr(redrawn))) << redrawn;
+  const auto layers = layer_margins(s);
+  ASSERT_EQ(layers.size(), 4u);  // panel, host legend, twin lines, twin legend
+  EXPECT_EQ(layers[2], layers[0]);
+  for (const char* axis : {"set xrange ", "set y2range "}) {
+    auto range_in = [&](const std::string& text) {
+      const std::size_t at = text.find(axis);
+      return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_NE(range_in(panel), "") << axis;
+    EXPECT_EQ(range_in(layer), range_in(panel)) << axis;
+  }
+
+  // Without a host legend there is nothing to cover: one plot command draws both axes.
+  plot::Figure fig;
+  fig.panel(0).plot(T, T);
+  plot::Axes& twin = fig.panel(0).twinx();
+  twin.plot(T, T, {.label = "t"});
+  twin.legend();
+  const std::string single = fig.script(plot::file_target("s.png", 100));
+  EXPECT_THAT(single, Not(HasSubstr("# twin")));
+  EXPECT_THAT(single, HasSubstr("dt solid notitle, \\\n     $line1 using 1:2 axes x1y2"));
+  EXPECT_LT(single.find("axes x1y2"), single.find("# legend"));
+}
+
 TEST(PlotScript, TwoPanelsShareXWithHeightRatiosAndOwnColourCycles) {
   const std::vector<double> n{1e16, 1e17, 1e17}, nd{0, 1e17, 1e17}, ef{0.9, 0.7, 0.5};
   plot::Figure fig = plot::subplots(
