@@ -9,20 +9,15 @@
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/special.hpp"
 
 namespace {
-
-double integrand(double x, void* p) {
-  return std::pow(x, 0.5) * support::expit(*static_cast<const double*>(p) - x);
-}
 
 double direct_gsl(double eta) {
   static gsl_integration_workspace* const w = [] {
     gsl_set_error_handler_off();
     return gsl_integration_workspace_alloc(101);
   }();
-  gsl_function f{&integrand, &eta};
+  gsl_function f{&fj_bench::half_order_integrand, &eta};
   double v = 0.0, err = 0.0;
   gsl_integration_qags(&f, 0, std::max(100.0, eta + 60.0), 1.49e-8, 1.49e-8, 101, w, &v, &err);
   return v / (std::sqrt(std::numbers::pi) / 2.0);

@@ -3,16 +3,24 @@
 // baseline: one benchmark per eta of the comparison benchmark's default list, and one that
 // cycles through the whole list as the comparison benchmark calls it.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "support/repr.hpp"
+#include "support/special.hpp"
 
 namespace fj_bench {
 
 using Fn = double (*)(double);
+
+// x^0.5 / (1 + e^(x - eta)) as a GSL integrand (params: &eta), the integrand of the baselines
+// that integrate I_1/2 in the energy variable itself.
+inline double half_order_integrand(double x, void* p) {
+  return std::pow(x, 0.5) * support::expit(*static_cast<const double*>(p) - x);
+}
 
 inline constexpr std::array<double, 11> etas = {-10, -3, -1, -0.1, 0, 1, 5, 19.9, 20, 50, 100};
 

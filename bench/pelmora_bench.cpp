@@ -7,20 +7,15 @@
 
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/special.hpp"
 
 namespace {
-
-double integrand(double x, void* p) {
-  return std::pow(x, 0.5) * support::expit(*static_cast<const double*>(p) - x);
-}
 
 double direct_gsl(double eta) {
   static gsl_integration_workspace* const w = [] {
     gsl_set_error_handler_off();
     return gsl_integration_workspace_alloc(501);
   }();
-  gsl_function f{&integrand, &eta};
+  gsl_function f{&fj_bench::half_order_integrand, &eta};
   double v = 0.0, err = 0.0;
   gsl_integration_qagiu(&f, 0, 1.49e-8, 1.49e-8, 501, w, &v, &err);
   return v / std::tgamma(1.5);

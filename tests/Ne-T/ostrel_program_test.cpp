@@ -247,17 +247,8 @@ TEST_F(OstrelProgram, WriteFailuresKeepTheFilesAlreadyWritten) {
 
 // The recorded command lines that end in help or an error, through the program itself.
 TEST(OstrelCommandLine, RecordedExitsThroughTheProgram) {
-  for (const std::string& name : argparse_replay::case_names("Ostrel")) {
-    const argparse_replay::Case c = argparse_replay::load_case(name);
-    if (c.exit_status == 0 && c.out.rfind("usage:", 0) != 0) continue;  // a parse that runs
-    std::vector<std::pair<std::string, std::string>> env;
-    if (c.columns) env.emplace_back("COLUMNS", *c.columns);
-    const run_executable::Result r =
-        run_executable::run(exe, std::vector<std::string>(c.argv.begin() + 1, c.argv.end()), env);
-    EXPECT_EQ(r.status, c.exit_status) << name;
-    EXPECT_EQ(r.out, c.out) << name;
-    EXPECT_EQ(r.err, c.err) << name;
-  }
+  for (const std::string& name : argparse_replay::case_names("Ostrel"))
+    argparse_replay::expect_exit_of_executable(name, exe);
 }
 
 }  // namespace

@@ -80,15 +80,7 @@ TEST(PelmoraCommandLine, RecordedCasesReplay) {
     argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
       return argparse_replay::dump(make_parser(program.prog).parse_args(program.args));
     });
-    const argparse_replay::Case c = argparse_replay::load_case(name);
-    if (c.exit_status == 0 && c.err.empty() && c.out.rfind("usage:", 0) != 0) continue;
-    std::vector<std::pair<std::string, std::string>> env;
-    if (c.columns) env.emplace_back("COLUMNS", *c.columns);
-    const run_executable::Result r =
-        run_executable::run(exe, std::vector<std::string>(c.argv.begin() + 1, c.argv.end()), env);
-    EXPECT_EQ(r.status, c.exit_status) << name;
-    EXPECT_EQ(r.out, c.out) << name;
-    EXPECT_EQ(r.err, c.err) << name;
+    argparse_replay::expect_exit_of_executable(name, exe);
   }
 }
 

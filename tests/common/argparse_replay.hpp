@@ -31,6 +31,7 @@
 
 #include "support/argparse.hpp"
 #include "support/program.hpp"
+#include "tests/common/run_executable.hpp"
 
 namespace argparse_replay {
 
@@ -221,6 +222,20 @@ inline void expect_case(const std::string& name,
   EXPECT_EQ(got.exit_status, c.exit_status) << name;
   EXPECT_EQ(got.out, c.out) << name;
   EXPECT_EQ(got.err, c.err) << name;
+}
+
+// A recorded help or error case, through the built executable: the same status and the same
+// bytes on both streams. Cases of a parse that succeeds (the program would run) are passed over.
+inline void expect_exit_of_executable(const std::string& name, const std::string& executable) {
+  const Case c = load_case(name);
+  if (c.exit_status == 0 && c.err.empty() && c.out.rfind("usage:", 0) != 0) return;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (c.columns) env.emplace_back("COLUMNS", *c.columns);
+  const run_executable::Result r = run_executable::run(
+      executable, std::vector<std::string>(c.argv.begin() + 1, c.argv.end()), env);
+  EXPECT_EQ(r.status, c.exit_status) << name;
+  EXPECT_EQ(r.out, c.out) << name;
+  EXPECT_EQ(r.err, c.err) << name;
 }
 
 }  // namespace argparse_replay
