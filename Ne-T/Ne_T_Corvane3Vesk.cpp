@@ -76,8 +76,12 @@ double solve_Ef(double T, const Args& a) {
   const double Ec = a.Eg;
   const double Ev = 0.0;
   const auto f = [&](double Ef) { return deltaQ(Ef, Ec, Ev, a.ED, a.EA, a.ND, a.NA, T, Nc, Nv); };
-  double low = -5.0;
-  double high = a.Eg + 5.0;
+  // The first bracket reaches this far past each band edge [eV]; each widening adds
+  // widen_step [eV] on both sides.
+  constexpr double start_offset = 5.0;
+  constexpr double widen_step = 1.0;
+  double low = -start_offset;
+  double high = a.Eg + start_offset;
   // Both ends are evaluated anew at every test, the lower one first.
   const auto same_sign = [&] {
     const double q_low = f(low);
@@ -88,8 +92,8 @@ double solve_Ef(double T, const Args& a) {
       throw support::RuntimeError("Cannot bracket Ef: deltaQ keeps one sign on [" +
                                   support::repr(low) + ", " + support::repr(high) +
                                   "] eV at T=" + support::repr(T) + " K");
-    low -= 1.0;
-    high += 1.0;
+    low -= widen_step;
+    high += widen_step;
   }
   return support::brentq(f, low, high);
 }

@@ -75,20 +75,29 @@ double Context::neutrality(double Ef) const {
 
 double solve_Ef(const Context& ctx) {
   support::check_temperature(ctx.T);
+  // The first bracket reaches this far past each band edge [eV].
+  constexpr double start_offset = 0.5;
+  // Each widening moves both ends out by this much [eV].
+  constexpr double expand_step = 0.5;
+  // Past this bracket width [eV] the search stops widening.
+  constexpr double max_bracket_width = 10.0;
+  // Absolute tolerance of the Fermi level [eV].
+  constexpr double ef_xtol = 1e-08;
   const auto f = [&ctx](double Ef) { return ctx.neutrality(Ef); };
-  double low = ctx.Ev - 0.5;
-  double high = ctx.Ec + 0.5;
+  double low = ctx.Ev - start_offset;
+  double high = ctx.Ec + start_offset;
   double f_low = f(low);
   double f_high = f(high);
-  const double expand_step = 0.5;
   while (f_low * f_high > 0) {
     low -= expand_step;
     high += expand_step;
     f_low = f(low);
     f_high = f(high);
-    if (high - low > 10.0) break;
+    // No error of our own here: brentq is handed a bracket of one sign and reports it as
+    // "f(a) and f(b) must have different signs".
+    if (high - low > max_bracket_width) break;
   }
-  return support::brentq(f, low, high, 1e-08);
+  return support::brentq(f, low, high, ef_xtol);
 }
 
 std::vector<double> display_temps(const Args& args) {

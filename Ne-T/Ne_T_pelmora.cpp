@@ -71,17 +71,24 @@ double deltaQ(double Ef, double T, const Args& args) {
 
 double solveEf(double T, const Args& args) {
   support::check_temperature(T);
+  // The first bracket reaches this far past the valence edge (-Eg) and the conduction edge
+  // (0) [eV].
+  constexpr double start_offset = 2.0;
+  // Each widening moves both ends out by this much [eV].
+  constexpr double expand_step = 1.0;
+  // The search gives up once the upper end passes this Fermi level [eV].
+  constexpr double max_upper_end = 20.0;
   const auto f = [T, &args](double x) { return deltaQ(x, T, args); };
-  double a = (-args.Eg) - 2.0;
-  double b = 2.0;
+  double a = (-args.Eg) - start_offset;
+  double b = start_offset;
   double fa = f(a);
   double fb = f(b);
   while (fa * fb > 0) {
-    a = a - 1.0;
-    b = b + 1.0;
+    a = a - expand_step;
+    b = b + expand_step;
     fa = f(a);
     fb = f(b);
-    if (b > 20.0) throw support::RuntimeError("Root bracket not found");
+    if (b > max_upper_end) throw support::RuntimeError("Root bracket not found");
   }
   return support::brentq(f, a, b);
 }

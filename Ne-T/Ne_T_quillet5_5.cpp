@@ -36,7 +36,10 @@ double Fj(double j, double eta) {
   const auto integrand = [eta, power](double t) {
     return std::pow(t, power) * support::expit(eta - t * t);
   };
-  const double val = support::quad(integrand, 0.0, upper, 0.0, 1e-10, 200, pts);
+  // A relative tolerance only (the integral is positive), with room for 200 subintervals.
+  constexpr double epsrel = 1e-10;
+  constexpr int limit = 200;
+  const double val = support::quad(integrand, 0.0, upper, 0.0, epsrel, limit, pts);
   return 2.0 * val;
 }
 
@@ -74,15 +77,21 @@ double neutrality(double Ef, double T, const CarrierOptions& a) {
 double solve_Ef(double T, const CarrierOptions& a) {
   // Every density divides by kB*T; T = 0 would only surface as an obscure quadrature failure.
   support::check_temperature(T);
+  // The first half-width of the bracket around midgap [eV].
+  constexpr double start_half_width = 0.1;
+  // Half-widths 0.1 * 2^k eV for k = 0 ... 59 are tested.
+  constexpr int max_passes = 60;
+  // Tolerances of the Fermi level [eV]: absolute, and relative to its size.
+  constexpr double ef_xtol = 1e-12;
+  constexpr double ef_rtol = 1e-12;
   const double mid = a.Eg / 2.0;
-  double w = 0.1;
+  double w = start_half_width;
   double lo = mid - w;
   double hi = mid + w;
   double flo = neutrality(lo, T, a);
   double fhi = neutrality(hi, T, a);
-  // Half-widths 0.1 * 2^k eV for k = 0 ... 59 are tested.
   bool bracketed = false;
-  for (int pass = 0; pass < 60; ++pass) {
+  for (int pass = 0; pass < max_passes; ++pass) {
     if (flo * fhi <= 0) {
       bracketed = true;
       break;
@@ -95,8 +104,8 @@ double solve_Ef(double T, const CarrierOptions& a) {
   }
   if (!bracketed)
     throw support::RuntimeError("T=" + support::repr(T) + " K でEfのブラケットが見つかりません");
-  return support::brentq([T, &a](double Ef) { return neutrality(Ef, T, a); }, lo, hi, 1e-12,
-                         1e-12);
+  return support::brentq([T, &a](double Ef) { return neutrality(Ef, T, a); }, lo, hi, ef_xtol,
+                         ef_rtol);
 }
 
 namespace {

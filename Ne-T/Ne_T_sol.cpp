@@ -122,8 +122,14 @@ double Fj(double eta, double j) {
 
   const auto [cuts, n] = detail::panel_cuts(eta);
   std::array<double, 3> panels{};
+  // Tolerances and subinterval limit of each panel's quadrature (the integral is
+  // dimensionless).
+  constexpr double panel_epsabs = 1e-11;
+  constexpr double panel_epsrel = 2e-9;
+  constexpr int panel_limit = 200;
   for (std::size_t i = 0; i + 1 < n; ++i)
-    panels[i] = support::quad(integrand, cuts[i], cuts[i + 1], 1e-11, 2e-9, 200);
+    panels[i] = support::quad(integrand, cuts[i], cuts[i + 1], panel_epsabs, panel_epsrel,
+                              panel_limit);
   // Neumaier's compensated sum of the panel values, in ascending order.
   const double value = support::neumaier_sum(std::span<const double>(panels.data(), n - 1));
   return (scale * value) / std::tgamma(j + 1);
@@ -157,7 +163,12 @@ double solve(double T, const Model& s) {
   // The net charge made dimensionless by the largest density in play; the root is unchanged.
   const double scale = std::max({s.ND, s.NA, m2Nc(s.me, T), m2Nv(s.mh, T), 1.0});
   const auto q = [T, &s, scale](double E) { return deltaQ(E, T, s) / scale; };
-  for (int pass = 0; pass < 80; ++pass) {
+  // The half-width doubles each pass: the last of 80 passes tries 2^79 times the first.
+  constexpr int max_passes = 80;
+  // Tolerances of the Fermi level [eV]: absolute, and relative to its size.
+  constexpr double ef_xtol = 1e-13;
+  constexpr double ef_rtol = 1e-14;
+  for (int pass = 0; pass < max_passes; ++pass) {
     const double lo = center - width;
     const double hi = center + width;
     const double qlo = q(lo);
@@ -165,7 +176,7 @@ double solve(double T, const Model& s) {
     if (!std::isfinite(qlo) || !std::isfinite(qhi))
       throw support::RuntimeError(support::cformat("Nonfinite charge at T=%g K", T));
     // Only the falling pattern is a bracket: the charge falls as Ef rises.
-    if (qlo >= 0 && qhi <= 0) return support::brentq(q, lo, hi, 1e-13, 1e-14);
+    if (qlo >= 0 && qhi <= 0) return support::brentq(q, lo, hi, ef_xtol, ef_rtol);
     width *= 2;
   }
   throw support::RuntimeError(support::cformat("Cannot bracket Ef at T=%g K", T));
