@@ -3,14 +3,7 @@
 // place of the Boltzmann approximation. Energies in eV, temperatures in K, densities in cm^-3,
 // effective masses in units of m0. The band edges are arguments: Ec for electrons and donors
 // (donor level Ec - ED), Ev for holes and acceptors (acceptor level Ev + EA).
-#include <string>
-#include <vector>
-
-#include "support/argparse.hpp"
 #include "support/constants.hpp"
-#include "support/module_table.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 
@@ -59,25 +52,5 @@ struct Args {
 // and the root finder refuses them.
 inline constexpr double max_bracket_width = 500.0;  // [eV]
 double solve_Ef(double T, const Args& args);
-
-// The command line: eleven real options, each with its default.
-support::ArgumentParser make_parser(const std::string& prog);
-// The options of the words after the program name (the parser's exit on help or a bad value).
-Args initialize(const support::ProgramArgs& program);
-
-// One entry per sweep temperature, in sweep order.
-struct Results {
-  std::vector<double> T, Ef, n, p, NDp, NAm;
-};
-
-// Densities on a logarithmic axis with the Fermi level and the band edges on a twin axis.
-support::plot::Figure figure(const Results& results, const Args& args);
-
-// Solves neutrality at 50 temperatures from Tmin to Tmax, prints the rows at whole hundreds of
-// kelvin and at the first temperature, then shows the figure.
-void main(const support::ProgramArgs& program);
-
-// The module's namespace, in load order.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3Vesk

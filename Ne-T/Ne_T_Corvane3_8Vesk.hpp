@@ -2,14 +2,7 @@
 // Carrier statistics with the Fermi-Dirac integral over a finite range that follows eta, and
 // ionization exponents clamped to [-100, 100]. The Fermi level is measured from Ev = 0; energies
 // in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
-#include <string>
-#include <vector>
-
-#include "support/argparse.hpp"
 #include "support/constants.hpp"
-#include "support/module_table.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 
@@ -66,29 +59,5 @@ struct Context {
 // sign or the bracket is wider than 10 eV, then Brent's method (xtol 1e-8). ValueError from the
 // root finder when no sign change was found, or when T is not finite and positive.
 double solve_Ef(const Context& ctx);
-
-// One entry per sweep temperature, in sweep order.
-struct Results {
-  std::vector<double> T, Ef, n, p, Nd_plus, Na_minus;
-};
-
-// The temperatures whose rows are printed: those of 50, 100, 200, ..., 600 K within
-// [Tmin, Tmax], or else seven equally spaced from Tmin to Tmax.
-std::vector<double> display_temps(const Args& args);
-
-// Densities on a logarithmic axis, the Fermi level and band edges on a twin axis, one legend
-// for both outside the axes on the right.
-support::plot::Figure figure(const Results& results, const Args& args);
-
-// Solves neutrality at 100 temperatures from Tmin to Tmax, prints the row of the first sweep
-// temperature near each display temperature, then shows the figure.
-void solve_carrier_statistics(const Args& args);
-
-// The command line: eleven real options, each with its default.
-support::ArgumentParser make_parser(const std::string& prog);
-void main(const support::ProgramArgs& program);
-
-// The module's namespace, in load order.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3_8Vesk

@@ -4,13 +4,6 @@
 // terms place their levels from a valence-band edge at 0 (donor at Eg - ED, acceptor at EA).
 // Energies in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
 #include <cstdint>
-#include <string>
-#include <vector>
-
-#include "support/argparse.hpp"
-#include "support/module_table.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
 
 namespace Ne_T_pelmora {
 
@@ -58,24 +51,5 @@ double deltaQ(double Ef, double T, const Args& args);
 // until deltaQ changes sign, then Brent's method. RuntimeError "Root bracket not found" once the
 // upper end passes 20 eV; ValueError for a T that is not finite and positive.
 double solveEf(double T, const Args& args);
-
-// The command line: twelve options without a description, help texts on the first seven.
-support::ArgumentParser make_parser(const std::string& prog);
-// The options of the words after the program name (the parser's exit on help or a bad value).
-Args initialize(const support::ProgramArgs& program);
-
-// One entry per sweep temperature, in sweep order.
-struct Results {
-  std::vector<double> Ts, Ef_list, n_list, p_list, nd_list, na_list;
-};
-
-// Densities on a logarithmic axis (limits Nmin, Nmax) and the Fermi level on a twin axis.
-support::plot::Figure figure(const Results& results, const Args& args);
-
-// Solves neutrality at NT temperatures from Tmin to Tmax, one row each, then shows the figure.
-void main(const support::ProgramArgs& program);
-
-// The module's namespace, in load order.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_pelmora

@@ -4,13 +4,8 @@
 // Fermi-Dirac integral F_1/2 (degenerate conditions included). Energies in eV with the
 // valence-band top Ev = 0 and the conduction-band bottom Ec = Eg.
 #include <string>
-#include <vector>
 
 #include "support/constants.hpp"
-#include "support/argparse.hpp"
-#include "support/module_table.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
 
 namespace Ne_T_quillet5_5 {
 
@@ -53,24 +48,5 @@ double neutrality(double Ef, double T, const CarrierOptions& a);
 // The Ef of charge neutrality; the bracket around mid-gap widens until the sign changes.
 // RuntimeError without a bracket; ValueError for a T that is not finite and positive.
 double solve_Ef(double T, const CarrierOptions& a);
-
-// The command line: the material, the sweep, the figure's density range and its file.
-support::ArgumentParser make_parser(const std::string& prog);
-// The options of the words after the program name (the parser's exit on help or a bad value).
-CarrierOptions initialize(const support::ProgramArgs& program);
-
-// The sweep: one entry per temperature of Ts, in its order.
-struct Results {
-  std::vector<double> Ts, Ef, n, p, Nd, Na;
-};
-
-// Densities above on a logarithmic axis, the Fermi level and the band edges below.
-support::plot::Figure figure(const Results& res, const CarrierOptions& a);
-
-// Sweeps 200 temperatures, prints a table every 50 K, saves and shows the figure.
-void main(const support::ProgramArgs& program);
-
-// The module's namespace, in load order.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_quillet5_5

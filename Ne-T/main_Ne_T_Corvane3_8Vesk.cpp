@@ -1,4 +1,4 @@
-#include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
+#include "Ne-T/Ne_T_Corvane3_8Vesk_program.hpp"
 #include "support/program.hpp"
 
 int main(int argc, char** argv) {

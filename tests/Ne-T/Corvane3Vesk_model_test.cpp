@@ -100,11 +100,4 @@ TEST(Corvane3VeskSolve, ZeroKelvinPinsTheDonorLevelAndNegativeTemperaturesFail) 
   for (double T : {-50.0, double(NAN)}) EXPECT_THROW(solve_Ef(T, a), support::ValueError) << T;
 }
 
-TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv",   "Fj",  "Ne",
-                                          "Nh",        "NDp",        "NAm",  "deltaQ", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
-}
-
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Ne-T/Ne_T_Corvane3Vesk.hpp"
+#include "Ne-T/Ne_T_Corvane3Vesk_program.hpp"
 #include "support/plot_text.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/run_executable.hpp"
@@ -134,6 +134,13 @@ TEST(Corvane3VeskFigure, SeriesLegendsAxesAndTitle) {
   EXPECT_NE(line_quoting(figure(r, a).script({"pngcairo", "out.png", 100}),
                          "Carrier Statistics (Eg=1.0eV, ND=1.0e+17, NA=1.0e+15)"),
             "");
+}
+
+TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
+  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv",   "Fj",  "Ne",
+                                          "Nh",        "NDp",        "NAm",  "deltaQ", "main"};
+  EXPECT_EQ(table().names(), names);
+  EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
 }
 
 }  // namespace

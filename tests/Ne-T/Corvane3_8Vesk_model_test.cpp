@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
@@ -91,13 +90,6 @@ TEST(Corvane3_8VeskSolve, WideningStopsPastTenElectronvoltsAndTheRootFinderRefus
 TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : {0.0, -1.0, double(NAN)})
     EXPECT_THROW(solve_Ef(Context::at(Args{}, T)), support::ValueError) << T;
-}
-
-TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {
-      "k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj", "solve_carrier_statistics", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
+#include "Ne-T/Ne_T_Corvane3_8Vesk_program.hpp"
 #include "support/plot_text.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/run_executable.hpp"
@@ -103,6 +103,13 @@ TEST(Corvane3_8VeskFigure, SeriesOneMergedLegendAndTitle) {
                          enhanced_text("Carrier Statistics vs Temperature ($E_g=1.0$ eV, "
                                        "$N_D=1.0e+17$)")),
             "");
+}
+
+TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
+  const std::vector<std::string> names = {
+      "k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj", "solve_carrier_statistics", "main"};
+  EXPECT_EQ(table().names(), names);
+  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_pelmora.hpp"
@@ -81,14 +80,6 @@ TEST(PelmoraSolve, NoBracketUpToTwentyElectronvolts) {
 TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : {0.0, -300.0, double(INFINITY)})
     EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
-}
-
-TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"q",    "kB",  "h",      "m0",      "initialize", "m2Nc",
-                                          "m2Nv", "fe",  "fh",     "Fj",      "Ne",         "Nh",
-                                          "NDp",  "NAm", "deltaQ", "solveEf", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }
 
 }  // namespace

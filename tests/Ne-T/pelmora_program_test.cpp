@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Ne-T/Ne_T_pelmora.hpp"
+#include "Ne-T/Ne_T_pelmora_program.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/run_executable.hpp"
@@ -112,6 +112,14 @@ TEST(PelmoraFigure, FourDensitiesInTheLegendAndTheFermiLevelOnTheTwinAxis) {
   const std::string empty = figure(Results{}, Args{}).script({"pngcairo", "out.png", 100});
   EXPECT_EQ(gnuplot_script::legend_titles(empty),
             (std::vector<std::string>{"n", "p", "ND+", "NA-"}));
+}
+
+TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
+  const std::vector<std::string> names = {"q",    "kB",  "h",      "m0",      "initialize", "m2Nc",
+                                          "m2Nv", "fe",  "fh",     "Fj",      "Ne",         "Nh",
+                                          "NDp",  "NAm", "deltaQ", "solveEf", "main"};
+  EXPECT_EQ(table().names(), names);
+  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }
 
 }  // namespace

@@ -106,12 +106,4 @@ TEST(QuilletSolve, TemperatureMustBeFiniteAndPositive) {
     EXPECT_THROW(solve_Ef(T, CarrierOptions{}), support::ValueError) << T;
 }
 
-TEST(QuilletTable, EntriesInLoadOrderAndFdHalfWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB_EV",    "GD",       "GA",        "Fj",
-                                             "fd_half",  "eff_dos",  "carriers", "neutrality",
-                                             "solve_Ef", "main"};
-  EXPECT_EQ(table().names(), expected);
-  EXPECT_EQ(table().function<double(double)>("fd_half")(1.0), fd_half(1.0));
-}
-
 }  // namespace

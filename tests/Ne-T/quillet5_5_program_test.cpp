@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Ne-T/Ne_T_quillet5_5.hpp"
+#include "Ne-T/Ne_T_quillet5_5_program.hpp"
 #include "support/plot.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/png_size.hpp"
@@ -160,6 +160,14 @@ TEST(QuilletFigure, TwoPanelsWithTheirSeriesTitleAndLegends) {
   for (std::size_t i = 0; i < series.size(); ++i)
     for (const std::string& piece : expected[i])
       EXPECT_NE(series[i].find(piece), std::string::npos) << series[i] << " lacks " << piece;
+}
+
+TEST(QuilletTable, EntriesInLoadOrderAndFdHalfWithTheBenchmarkSignature) {
+  const std::vector<std::string> expected = {"KB_EV",    "GD",       "GA",        "Fj",
+                                             "fd_half",  "eff_dos",  "carriers", "neutrality",
+                                             "solve_Ef", "main"};
+  EXPECT_EQ(table().names(), expected);
+  EXPECT_EQ(table().function<double(double)>("fd_half")(1.0), fd_half(1.0));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -173,13 +172,6 @@ TEST(SolSolve, FailuresNameTheTemperature) {
 
 TEST(SolSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN}) EXPECT_THROW(solve(T, Model{}), support::ValueError) << T;
-}
-
-TEST(SolTable, EntriesInLoadOrderAndFjWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB", "Model", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne",
-                                             "Nh", "NDp", "NAm", "deltaQ", "solve", "initialize", "main"};
-  EXPECT_EQ(table().names(), expected);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(1.0, 0.5), Fj(1.0));
 }
 
 }  // namespace

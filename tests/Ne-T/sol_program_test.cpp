@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Ne-T/Ne_T_sol.hpp"
+#include "Ne-T/Ne_T_sol_program.hpp"
 #include "support/linspace.hpp"
 #include "support/plot.hpp"
 #include "tests/common/argparse_replay.hpp"
@@ -253,6 +253,13 @@ TEST(SolCommandLine, ReplaysTheRecordedCommandLines) {
       EXPECT_EQ(r.out, c.out) << name;
     }
   }
+}
+
+TEST(SolTable, EntriesInLoadOrderAndFjWithTheBenchmarkSignature) {
+  const std::vector<std::string> expected = {"KB", "Model", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne",
+                                             "Nh", "NDp", "NAm", "deltaQ", "solve", "initialize", "main"};
+  EXPECT_EQ(Ne_T_sol::table().names(), expected);
+  EXPECT_EQ(Ne_T_sol::table().function<double(double, double)>("Fj")(1.0, 0.5), Ne_T_sol::Fj(1.0));
 }
 
 }  // namespace
