@@ -6,6 +6,7 @@
 
 #include "support/brentq.hpp"
 #include "support/errors.hpp"
+#include "support/module_table.hpp"
 #include "support/np_exp.hpp"
 #include "support/quad.hpp"
 #include "support/repr.hpp"
@@ -91,6 +92,25 @@ double solve_Ef(double T, const Args& a) {
     high += widen_step;
   }
   return support::brentq(f, low, high);
+}
+
+support::ModuleTable& table() {
+  static support::ModuleTable m("Ne_T_Corvane3Vesk");
+  static const bool loaded = [] {
+    using D = double;
+    m.define_value("KbT_const", KbT_const);
+    m.define_function<D(D, D)>("m2Nc", m2Nc);
+    m.define_function<D(D, D)>("m2Nv", m2Nv);
+    m.define_function<D(D)>("Fj", Fj);
+    m.define_function<D(D, D, D, D)>("Ne", Ne);
+    m.define_function<D(D, D, D, D)>("Nh", Nh);
+    m.define_function<D(D, D, D, D, D)>("NDp", NDp);
+    m.define_function<D(D, D, D, D, D)>("NAm", NAm);
+    m.define_function<D(D, D, D, D, D, D, D, D, D, D)>("deltaQ", deltaQ);
+    return true;
+  }();
+  (void)loaded;
+  return m;
 }
 
 }  // namespace Ne_T_Corvane3Vesk

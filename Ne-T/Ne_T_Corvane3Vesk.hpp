@@ -4,6 +4,7 @@
 // effective masses in units of m0. The band edges are arguments: Ec for electrons and donors
 // (donor level Ec - ED), Ev for holes and acceptors (acceptor level Ev + EA).
 #include "support/constants.hpp"
+#include "support/module_table.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 
@@ -52,5 +53,9 @@ struct Args {
 // and the root finder refuses them.
 inline constexpr double max_bracket_width = 500.0;  // [eV]
 double solve_Ef(double T, const Args& args);
+
+// The module's namespace, in load order. The program adds its own entries (its entry and
+// the steps only it takes) when it is linked in.
+support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3Vesk

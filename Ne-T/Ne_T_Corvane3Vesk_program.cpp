@@ -90,25 +90,17 @@ void main(const support::ProgramArgs& program) {
   figure(r, args).show();
 }
 
-support::ModuleTable& table() {
-  static support::ModuleTable m("Ne_T_Corvane3Vesk");
-  static const bool loaded = [] {
-    using D = double;
-    m.define_value("KbT_const", KbT_const);
-    m.define_function<Args(const support::ProgramArgs&)>("initialize", initialize);
-    m.define_function<D(D, D)>("m2Nc", m2Nc);
-    m.define_function<D(D, D)>("m2Nv", m2Nv);
-    m.define_function<D(D)>("Fj", Fj);
-    m.define_function<D(D, D, D, D)>("Ne", Ne);
-    m.define_function<D(D, D, D, D)>("Nh", Nh);
-    m.define_function<D(D, D, D, D, D)>("NDp", NDp);
-    m.define_function<D(D, D, D, D, D)>("NAm", NAm);
-    m.define_function<D(D, D, D, D, D, D, D, D, D, D)>("deltaQ", deltaQ);
-    m.define_function<void(const support::ProgramArgs&)>("main", main);
-    return true;
-  }();
-  (void)loaded;
-  return m;
-}
+namespace {
+
+// The program's entries join the module's table wherever the program is linked in: the
+// models' library, which the comparison benchmark loads, carries no command line or figure.
+const bool program_entries = [] {
+  support::ModuleTable& m = table();
+  m.define_function<Args(const support::ProgramArgs&)>("initialize", initialize);
+  m.define_function<void(const support::ProgramArgs&)>("main", main);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Ne_T_Corvane3Vesk

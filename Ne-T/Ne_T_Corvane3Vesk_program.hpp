@@ -5,7 +5,6 @@
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/argparse.hpp"
-#include "support/module_table.hpp"
 #include "support/plot.hpp"
 #include "support/program.hpp"
 
@@ -28,8 +27,5 @@ support::plot::Figure figure(const Results& results, const Args& args);
 // kelvin and at the first temperature, then shows the figure.
 void main(const support::ProgramArgs& program);
 
-// The module's namespace, in load order: the model's entries and the program's, which is why
-// it is defined here.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3Vesk

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "support/brentq.hpp"
+#include "support/module_table.hpp"
 #include "support/quad.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"
@@ -91,6 +92,21 @@ double solve_Ef(const Context& ctx) {
     if (high - low > max_bracket_width) break;
   }
   return support::brentq(f, low, high, ef_xtol);
+}
+
+support::ModuleTable& table() {
+  static support::ModuleTable m("Ne_T_Corvane3_8Vesk");
+  static const bool loaded = [] {
+    m.define_value("k_B_J", k_B_J);
+    m.define_value("e_charge", e_charge);
+    m.define_value("k_B", k_B);
+    m.define_value("m_0", m_0);
+    m.define_value("hbar", hbar);
+    m.define_function<double(double, double)>("Fj", Fj);
+    return true;
+  }();
+  (void)loaded;
+  return m;
 }
 
 }  // namespace Ne_T_Corvane3_8Vesk

@@ -3,6 +3,7 @@
 // ionization exponents clamped to [-100, 100]. The Fermi level is measured from Ev = 0; energies
 // in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
 #include "support/constants.hpp"
+#include "support/module_table.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 
@@ -59,5 +60,9 @@ struct Context {
 // sign or the bracket is wider than 10 eV, then Brent's method (xtol 1e-8). ValueError from the
 // root finder when no sign change was found, or when T is not finite and positive.
 double solve_Ef(const Context& ctx);
+
+// The module's namespace, in load order. The program adds its own entries (its entry and
+// the steps only it takes) when it is linked in.
+support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3_8Vesk

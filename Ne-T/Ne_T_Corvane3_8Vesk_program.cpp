@@ -107,21 +107,17 @@ void main(const support::ProgramArgs& program) {
       support::read_record(make_parser(program.prog).parse_args(program.args), options));
 }
 
-support::ModuleTable& table() {
-  static support::ModuleTable m("Ne_T_Corvane3_8Vesk");
-  static const bool loaded = [] {
-    m.define_value("k_B_J", k_B_J);
-    m.define_value("e_charge", e_charge);
-    m.define_value("k_B", k_B);
-    m.define_value("m_0", m_0);
-    m.define_value("hbar", hbar);
-    m.define_function<double(double, double)>("Fj", Fj);
-    m.define_function<void(const Args&)>("solve_carrier_statistics", solve_carrier_statistics);
-    m.define_function<void(const support::ProgramArgs&)>("main", main);
-    return true;
-  }();
-  (void)loaded;
-  return m;
-}
+namespace {
+
+// The program's entries join the module's table wherever the program is linked in: the
+// models' library, which the comparison benchmark loads, carries no command line or figure.
+const bool program_entries = [] {
+  support::ModuleTable& m = table();
+  m.define_function<void(const Args&)>("solve_carrier_statistics", solve_carrier_statistics);
+  m.define_function<void(const support::ProgramArgs&)>("main", main);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Ne_T_Corvane3_8Vesk

@@ -6,7 +6,6 @@
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/argparse.hpp"
-#include "support/module_table.hpp"
 #include "support/plot.hpp"
 #include "support/program.hpp"
 
@@ -33,8 +32,5 @@ void solve_carrier_statistics(const Args& args);
 support::ArgumentParser make_parser(const std::string& prog);
 void main(const support::ProgramArgs& program);
 
-// The module's namespace, in load order: the model's entries and the program's, which is why
-// it is defined here.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_Corvane3_8Vesk

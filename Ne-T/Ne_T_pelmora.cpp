@@ -5,6 +5,7 @@
 
 #include "support/brentq.hpp"
 #include "support/errors.hpp"
+#include "support/module_table.hpp"
 #include "support/quad.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"
@@ -87,6 +88,31 @@ double solveEf(double T, const Args& args) {
     if (b > max_upper_end) throw support::RuntimeError("Root bracket not found");
   }
   return support::brentq(f, a, b);
+}
+
+support::ModuleTable& table() {
+  static support::ModuleTable m("Ne_T_pelmora");
+  static const bool loaded = [] {
+    using D = double;
+    m.define_value("q", q);
+    m.define_value("kB", kB);
+    m.define_value("h", h);
+    m.define_value("m0", m0);
+    m.define_function<D(D, D)>("m2Nc", m2Nc);
+    m.define_function<D(D, D)>("m2Nv", m2Nv);
+    m.define_function<D(D, D, D)>("fe", fe);
+    m.define_function<D(D, D, D)>("fh", fh);
+    m.define_function<D(D, D)>("Fj", Fj);
+    m.define_function<D(D, D, D, D)>("Ne", Ne);
+    m.define_function<D(D, D, D, D)>("Nh", Nh);
+    m.define_function<D(D, D, D, D, D)>("NDp", NDp);
+    m.define_function<D(D, D, D, D)>("NAm", NAm);
+    m.define_function<D(D, D, const Args&)>("deltaQ", deltaQ);
+    m.define_function<D(D, const Args&)>("solveEf", solveEf);
+    return true;
+  }();
+  (void)loaded;
+  return m;
 }
 
 }  // namespace Ne_T_pelmora

@@ -5,6 +5,8 @@
 // Energies in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
 #include <cstdint>
 
+#include "support/module_table.hpp"
+
 namespace Ne_T_pelmora {
 
 inline constexpr double q = 1.602176634e-19;    // elementary charge [C]
@@ -51,5 +53,9 @@ double deltaQ(double Ef, double T, const Args& args);
 // until deltaQ changes sign, then Brent's method. RuntimeError "Root bracket not found" once the
 // upper end passes 20 eV; ValueError for a T that is not finite and positive.
 double solveEf(double T, const Args& args);
+
+// The module's namespace, in load order. The program adds its own entries (its entry and
+// the steps only it takes) when it is linked in.
+support::ModuleTable& table();
 
 }  // namespace Ne_T_pelmora

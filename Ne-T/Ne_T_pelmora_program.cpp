@@ -74,31 +74,17 @@ void main(const support::ProgramArgs& program) {
   figure(r, args).show();
 }
 
-support::ModuleTable& table() {
-  static support::ModuleTable m("Ne_T_pelmora");
-  static const bool loaded = [] {
-    using D = double;
-    m.define_value("q", q);
-    m.define_value("kB", kB);
-    m.define_value("h", h);
-    m.define_value("m0", m0);
-    m.define_function<Args(const support::ProgramArgs&)>("initialize", initialize);
-    m.define_function<D(D, D)>("m2Nc", m2Nc);
-    m.define_function<D(D, D)>("m2Nv", m2Nv);
-    m.define_function<D(D, D, D)>("fe", fe);
-    m.define_function<D(D, D, D)>("fh", fh);
-    m.define_function<D(D, D)>("Fj", Fj);
-    m.define_function<D(D, D, D, D)>("Ne", Ne);
-    m.define_function<D(D, D, D, D)>("Nh", Nh);
-    m.define_function<D(D, D, D, D, D)>("NDp", NDp);
-    m.define_function<D(D, D, D, D)>("NAm", NAm);
-    m.define_function<D(D, D, const Args&)>("deltaQ", deltaQ);
-    m.define_function<D(D, const Args&)>("solveEf", solveEf);
-    m.define_function<void(const support::ProgramArgs&)>("main", main);
-    return true;
-  }();
-  (void)loaded;
-  return m;
-}
+namespace {
+
+// The program's entries join the module's table wherever the program is linked in: the
+// models' library, which the comparison benchmark loads, carries no command line or figure.
+const bool program_entries = [] {
+  support::ModuleTable& m = table();
+  m.define_function<Args(const support::ProgramArgs&)>("initialize", initialize);
+  m.define_function<void(const support::ProgramArgs&)>("main", main);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Ne_T_pelmora

@@ -7,6 +7,7 @@
 
 #include "support/brentq.hpp"
 #include "support/errors.hpp"
+#include "support/module_table.hpp"
 #include "support/quad.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
@@ -99,6 +100,24 @@ double solve_Ef(double T, const CarrierOptions& a) {
     throw support::RuntimeError("T=" + support::repr(T) + " K でEfのブラケットが見つかりません");
   return support::brentq([T, &a](double Ef) { return neutrality(Ef, T, a); }, lo, hi, ef_xtol,
                          ef_rtol);
+}
+
+support::ModuleTable& table() {
+  static support::ModuleTable m("Ne_T_quillet5_5");
+  static const bool filled = [] {
+    m.define_value("KB_EV", KB_EV);
+    m.define_value("GD", GD);
+    m.define_value("GA", GA);
+    m.define_function<double(double, double)>("Fj", &Fj);
+    m.define_function<double(double)>("fd_half", &fd_half);
+    m.define_function<double(double, double)>("eff_dos", &eff_dos);
+    m.define_function<Carriers(double, double, const CarrierOptions&)>("carriers", &carriers);
+    m.define_function<double(double, double, const CarrierOptions&)>("neutrality", &neutrality);
+    m.define_function<double(double, const CarrierOptions&)>("solve_Ef", &solve_Ef);
+    return true;
+  }();
+  (void)filled;
+  return m;
 }
 
 }  // namespace Ne_T_quillet5_5

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/constants.hpp"
+#include "support/module_table.hpp"
 
 namespace Ne_T_quillet5_5 {
 
@@ -48,5 +49,9 @@ double neutrality(double Ef, double T, const CarrierOptions& a);
 // The Ef of charge neutrality; the bracket around mid-gap widens until the sign changes.
 // RuntimeError without a bracket; ValueError for a T that is not finite and positive.
 double solve_Ef(double T, const CarrierOptions& a);
+
+// The module's namespace, in load order. The program adds its own entries (its entry and
+// the steps only it takes) when it is linked in.
+support::ModuleTable& table();
 
 }  // namespace Ne_T_quillet5_5

@@ -110,23 +110,16 @@ void main(const support::ProgramArgs& program) {
   fig.show();
 }
 
-support::ModuleTable& table() {
-  static support::ModuleTable m("Ne_T_quillet5_5");
-  static const bool filled = [] {
-    m.define_value("KB_EV", KB_EV);
-    m.define_value("GD", GD);
-    m.define_value("GA", GA);
-    m.define_function<double(double, double)>("Fj", &Fj);
-    m.define_function<double(double)>("fd_half", &fd_half);
-    m.define_function<double(double, double)>("eff_dos", &eff_dos);
-    m.define_function<Carriers(double, double, const CarrierOptions&)>("carriers", &carriers);
-    m.define_function<double(double, double, const CarrierOptions&)>("neutrality", &neutrality);
-    m.define_function<double(double, const CarrierOptions&)>("solve_Ef", &solve_Ef);
-    m.define_function<void(const support::ProgramArgs&)>("main", &main);
-    return true;
-  }();
-  (void)filled;
-  return m;
-}
+namespace {
+
+// The program's entries join the module's table wherever the program is linked in: the
+// models' library, which the comparison benchmark loads, carries no command line or figure.
+const bool program_entries = [] {
+  support::ModuleTable& m = table();
+  m.define_function<void(const support::ProgramArgs&)>("main", &main);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Ne_T_quillet5_5

@@ -5,7 +5,6 @@
 
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "support/argparse.hpp"
-#include "support/module_table.hpp"
 #include "support/plot.hpp"
 #include "support/program.hpp"
 
@@ -27,8 +26,5 @@ support::plot::Figure figure(const Results& res, const CarrierOptions& a);
 // Sweeps 200 temperatures, prints a table every 50 K, saves and shows the figure.
 void main(const support::ProgramArgs& program);
 
-// The module's namespace, in load order: the model's entries and the program's, which is why
-// it is defined here.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_quillet5_5

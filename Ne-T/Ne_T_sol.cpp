@@ -10,11 +10,12 @@
 #include "support/brentq.hpp"
 #include "support/cformat.hpp"
 #include "support/errors.hpp"
+#include "support/module_table.hpp"
+#include "support/neumaier_sum.hpp"
 #include "support/quad.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
 #include "support/temperature.hpp"
-#include "support/neumaier_sum.hpp"
 
 namespace Ne_T_sol {
 namespace {
@@ -149,6 +150,29 @@ double solve(double T, const Model& s) {
     width *= 2;
   }
   throw support::RuntimeError(support::cformat("Cannot bracket Ef at T=%g K", T));
+}
+
+support::ModuleTable& table() {
+  static support::ModuleTable m("Ne_T_sol");
+  static const bool filled = [] {
+    using Array = xt::xarray<double>;
+    m.define_value("KB", KB);
+    m.define_value("Model", Model{});
+    m.define_function<double(double, double)>("m2Nc", &m2Nc);
+    m.define_function<double(double, double)>("m2Nv", &m2Nv);
+    m.define_function<Array(const Array&, double, double)>("fe", &fe);
+    m.define_function<Array(const Array&, double, double)>("fh", &fh);
+    m.define_function<double(double, double)>("Fj", &Fj);
+    m.define_function<double(double, double, const Model&)>("Ne", &Ne);
+    m.define_function<double(double, double, const Model&)>("Nh", &Nh);
+    m.define_function<double(double, double, const Model&)>("NDp", &NDp);
+    m.define_function<double(double, double, const Model&)>("NAm", &NAm);
+    m.define_function<double(double, double, const Model&)>("deltaQ", &deltaQ);
+    m.define_function<double(double, const Model&)>("solve", &solve);
+    return true;
+  }();
+  (void)filled;
+  return m;
 }
 
 }  // namespace Ne_T_sol

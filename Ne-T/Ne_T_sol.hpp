@@ -10,6 +10,7 @@
 #include <xtensor/xarray.hpp>
 
 #include "support/constants.hpp"
+#include "support/module_table.hpp"
 
 namespace Ne_T_sol {
 
@@ -70,6 +71,10 @@ double deltaQ(double Ef, double T, const Model& s);
 // finite at a bracket end or no bracket is found; ValueError for a T that is not finite and
 // positive.
 double solve(double T, const Model& s);
+
+// The module's namespace, in load order. The program adds its own entries (its entry and
+// the steps only it takes) when it is linked in.
+support::ModuleTable& table();
 
 }  // namespace Ne_T_sol
 

@@ -152,30 +152,18 @@ void main(const support::ProgramArgs& program) {
   fig.close();
 }
 
-support::ModuleTable& table() {
-  static support::ModuleTable m("Ne_T_sol");
-  static const bool filled = [] {
-    using Array = xt::xarray<double>;
-    m.define_value("KB", KB);
-    m.define_value("Model", Model{});
-    m.define_function<double(double, double)>("m2Nc", &m2Nc);
-    m.define_function<double(double, double)>("m2Nv", &m2Nv);
-    m.define_function<Array(const Array&, double, double)>("fe", &fe);
-    m.define_function<Array(const Array&, double, double)>("fh", &fh);
-    m.define_function<double(double, double)>("Fj", &Fj);
-    m.define_function<double(double, double, const Model&)>("Ne", &Ne);
-    m.define_function<double(double, double, const Model&)>("Nh", &Nh);
-    m.define_function<double(double, double, const Model&)>("NDp", &NDp);
-    m.define_function<double(double, double, const Model&)>("NAm", &NAm);
-    m.define_function<double(double, double, const Model&)>("deltaQ", &deltaQ);
-    m.define_function<double(double, const Model&)>("solve", &solve);
-    m.define_function<std::pair<Options, Model>(const support::ProgramArgs&)>("initialize",
-                                                                               &initialize);
-    m.define_function<void(const support::ProgramArgs&)>("main", &main);
-    return true;
-  }();
-  (void)filled;
-  return m;
-}
+namespace {
+
+// The program's entries join the module's table wherever the program is linked in: the
+// models' library, which the comparison benchmark loads, carries no command line or figure.
+const bool program_entries = [] {
+  support::ModuleTable& m = table();
+  m.define_function<std::pair<Options, Model>(const support::ProgramArgs&)>("initialize",
+                                                                             &initialize);
+  m.define_function<void(const support::ProgramArgs&)>("main", &main);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Ne_T_sol

@@ -10,7 +10,6 @@
 
 #include "Ne-T/Ne_T_sol.hpp"
 #include "support/argparse.hpp"
-#include "support/module_table.hpp"
 #include "support/plot.hpp"
 #include "support/program.hpp"
 
@@ -45,8 +44,5 @@ support::plot::Figure figure(const std::vector<Row>& rows, const Options& a, con
 // and draws the figure (saved with --save, shown unless --no-show).
 void main(const support::ProgramArgs& program);
 
-// The module's namespace, in load order: the model's entries and the program's, which is why
-// it is defined here.
-support::ModuleTable& table();
 
 }  // namespace Ne_T_sol

@@ -10,11 +10,11 @@
 #include <new>
 #include <set>
 
-#include "Ne-T/Ne_T_Corvane3Vesk_program.hpp"
-#include "Ne-T/Ne_T_Corvane3_8Vesk_program.hpp"
-#include "Ne-T/Ne_T_pelmora_program.hpp"
-#include "Ne-T/Ne_T_quillet5_5_program.hpp"
-#include "Ne-T/Ne_T_sol_program.hpp"
+#include "Ne-T/Ne_T_Corvane3Vesk.hpp"
+#include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
+#include "Ne-T/Ne_T_pelmora.hpp"
+#include "Ne-T/Ne_T_quillet5_5.hpp"
+#include "Ne-T/Ne_T_sol.hpp"
 #include "Ne-T/lumofermi_integral.hpp"
 #include "support/cformat.hpp"
 #include "support/csv.hpp"

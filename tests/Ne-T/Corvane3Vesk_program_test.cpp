@@ -137,8 +137,8 @@ TEST(Corvane3VeskFigure, SeriesLegendsAxesAndTitle) {
 }
 
 TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv",   "Fj",  "Ne",
-                                          "Nh",        "NDp",        "NAm",  "deltaQ", "main"};
+  // The model's entries, then the two the program adds.
+  const std::vector<std::string> names = {"KbT_const", "m2Nc", "m2Nv", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ", "initialize", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
 }

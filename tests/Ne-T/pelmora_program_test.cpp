@@ -115,9 +115,8 @@ TEST(PelmoraFigure, FourDensitiesInTheLegendAndTheFermiLevelOnTheTwinAxis) {
 }
 
 TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"q",    "kB",  "h",      "m0",      "initialize", "m2Nc",
-                                          "m2Nv", "fe",  "fh",     "Fj",      "Ne",         "Nh",
-                                          "NDp",  "NAm", "deltaQ", "solveEf", "main"};
+  // The model's entries, then the two the program adds.
+  const std::vector<std::string> names = {"q", "kB", "h", "m0", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ", "solveEf", "initialize", "main"};
   EXPECT_EQ(table().names(), names);
   EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }
