@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "support/errors.hpp"
+#include "support/py_unicode.hpp"
 #include "support/repr.hpp"
 
 namespace support {
@@ -77,16 +78,10 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
-// str.isspace(): the characters str.strip(), int() and float() remove around a text.
-bool is_python_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
-         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
+// str.strip(): the white space of str.isspace() removed from both ends.
 std::u32string_view python_strip(std::u32string_view text) {
-  while (!text.empty() && is_python_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_python_space(text.back())) text.remove_suffix(1);
+  while (!text.empty() && py_unicode::is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && py_unicode::is_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -95,8 +90,8 @@ bool is_ascii_space(char32_t c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// Unicode decimal digits outside ASCII that users meet: the full-width ones.
-bool is_digit(char32_t c) { return is_ascii_digit(c) || (c >= 0xFF10 && c <= 0xFF19); }
+// Python's \d: a decimal digit of any script.
+bool is_digit(char32_t c) { return py_unicode::decimal_value(c) >= 0; }
 
 // Python's \w: letters, digits and the underscore. Outside ASCII every character counts except
 // the punctuation and symbol blocks of Latin-1, general punctuation, CJK punctuation and the
@@ -171,7 +166,7 @@ std::vector<std::u32string> split_chunks(const std::u32string& t) {
 }
 
 bool is_blank_chunk(const std::u32string& chunk) {
-  return std::all_of(chunk.begin(), chunk.end(), is_python_space);
+  return std::all_of(chunk.begin(), chunk.end(), py_unicode::is_space);
 }
 
 std::vector<std::u32string> wrap(const std::u32string& text, std::size_t width) {
@@ -263,15 +258,16 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// argparse's negative-number pattern of 3.13.0: ^-\d+$|^-\d*\.\d+$
+// argparse's negative-number pattern of 3.13.0, ^-\d+$|^-\d*\.\d+$, where \d is a decimal
+// digit of any script and $ matches at the end or before a final line feed.
 bool looks_like_negative_number(std::string_view text) {
-  if (text.size() < 2 || text[0] != '-') return false;
-  const std::string_view rest = text.substr(1);
-  const auto point = rest.find('.');
-  auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (point == std::string_view::npos) return digits(rest);
+  std::u32string s = decode(text);
+  if (!s.empty() && s.back() == U'\n') s.pop_back();
+  if (s.size() < 2 || s[0] != U'-') return false;
+  const std::u32string_view rest = std::u32string_view(s).substr(1);
+  const auto point = rest.find(U'.');
+  auto digits = [](std::u32string_view d) { return std::all_of(d.begin(), d.end(), is_digit); };
+  if (point == std::u32string_view::npos) return digits(rest);
   return digits(rest.substr(0, point)) && point + 1 < rest.size() && digits(rest.substr(point + 1));
 }
 
@@ -292,8 +288,6 @@ std::size_t scan_digits(std::string_view text, std::string& out) {
   }
   return i;
 }
-
-std::string stripped_utf8(std::string_view text) { return encode(python_strip(decode(text))); }
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -334,7 +328,7 @@ struct ArgumentError {
 // Text rules
 
 std::int64_t parse_int(std::string_view text) {
-  const std::string s = stripped_utf8(text);
+  const std::string s = py_unicode::number_text(decode(text));
   auto invalid = [&] {
     return ValueError("invalid literal for int() with base 10: " + py_str_repr(text));
   };
@@ -348,13 +342,15 @@ std::int64_t parse_int(std::string_view text) {
   const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                                        : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+  // Python's int() is unbounded, but a count beyond 64 bits would fail or run for ever later:
+  // such a text is refused here, a deliberate difference ("invalid int value" in the parser).
   if (read.ec != std::errc() || magnitude > limit)
     throw ValueError("integer out of range (int64) for " + py_str_repr(text));
   return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
 }
 
 double parse_float(std::string_view text) {
-  const std::string s = stripped_utf8(text);
+  const std::string s = py_unicode::number_text(decode(text));
   auto invalid = [&] { return ValueError("could not convert string to float: " + py_str_repr(text)); };
   std::size_t i = 0;
   const bool negative = !s.empty() && s[0] == '-';
@@ -393,19 +389,6 @@ double parse_float(std::string_view text) {
   return value;
 }
 
-namespace {
-
-// str.isprintable() for the characters a command line may hold: controls, format characters,
-// surrogates (escaped bytes) and separators other than the blank are shown as escapes.
-bool is_printable(char32_t c) {
-  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || c == 0xAD) return false;
-  if (c == 0x1680 || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F)) return false;
-  if ((c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF) return false;
-  return !(c >= 0xD800 && c <= 0xDFFF);
-}
-
-}  // namespace
-
 std::string py_str_repr(std::string_view text) {
   const std::u32string decoded = decode(text);
   const bool has_single = decoded.find(U'\'') != std::u32string::npos;
@@ -422,7 +405,7 @@ std::string py_str_repr(std::string_view text) {
       out += U"\\n";
     } else if (c == U'\r') {
       out += U"\\r";
-    } else if (!is_printable(c)) {
+    } else if (!py_unicode::is_printable(c)) {
       char buf[16];
       const char* format = c < 0x100 ? "\\x%02x" : c < 0x10000 ? "\\u%04x" : "\\U%08x";
       std::snprintf(buf, sizeof buf, format, unsigned(c));

@@ -121,14 +121,16 @@ class Conversion {
   Function convert_;
 };
 
-// Python's int() of a text: surrounding white space, an optional sign, decimal digits with
-// single underscores between them. ValueError otherwise, and for a value outside int64.
+// Python's int() of a text: surrounding white space, an optional sign, decimal digits of any
+// script ("１２", "٣") with single underscores between them. ValueError otherwise, and for a
+// value outside int64.
 std::int64_t parse_int(std::string_view text);
 // Python's float() of a text: white space, sign, digits with single underscores, a point,
 // an exponent, "inf", "infinity", "nan" in any case; too large a value is an infinity.
 // ValueError otherwise.
 double parse_float(std::string_view text);
-// Python's repr of a text: 'abc', "it's", with backslash escapes for control characters.
+// Python's repr of a text: 'abc', "it's", with backslash escapes for what str.isprintable()
+// rejects ('\x1c', '\uffff', '\U000e0001').
 std::string py_str_repr(std::string_view text);
 
 // The parser's help (status 0) or error exit (status 2): the texts for standard output and

@@ -89,20 +89,33 @@ inline std::vector<std::string> parse_string_array(std::string_view text) {
       }
       const char e = text[++i];
       if (e == 'u') {
-        const unsigned c = unsigned(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16));
+        auto hex4 = [&](std::size_t at) {
+          return unsigned(std::stoul(std::string(text.substr(at, 4)), nullptr, 16));
+        };
+        unsigned c = hex4(i + 1);
         i += 4;
+        // JSON writes a code point beyond U+FFFF as a pair of surrogates.
+        if (c >= 0xD800 && c <= 0xDBFF && text.substr(i + 1, 2) == "\\u") {
+          c = 0x10000 + ((c - 0xD800) << 10) + (hex4(i + 3) - 0xDC00);
+          i += 6;
+        }
         if (c < 0x80) {
           item += char(c);
         } else if (c < 0x800) {
           item += char(0xC0 | (c >> 6));
           item += char(0x80 | (c & 0x3F));
-        } else {
+        } else if (c < 0x10000) {
           item += char(0xE0 | (c >> 12));
+          item += char(0x80 | ((c >> 6) & 0x3F));
+          item += char(0x80 | (c & 0x3F));
+        } else {
+          item += char(0xF0 | (c >> 18));
+          item += char(0x80 | ((c >> 12) & 0x3F));
           item += char(0x80 | ((c >> 6) & 0x3F));
           item += char(0x80 | (c & 0x3F));
         }
       } else {
-        item += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        item += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'f' ? '\f' : e == 'b' ? '\b' : e;
       }
     }
     items.push_back(item);

@@ -129,6 +129,24 @@ TEST(ArgparseReplay, FurtherRecordedCasesAreReproducedExactly) {
   replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_more");
 }
 
+// Python's text rules over all of Unicode, one table of records per rule (argparse_more/record.py,
+// UNICODE_CASES).
+// int() and float() read the decimal digits of every script, and so does argparse's test of a
+// negative number; superscripts, full-width letters and underscores after a minus do not count.
+TEST(ArgparseReplay, DecimalDigitsOfEveryScriptAreDigits) {
+  replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_unicode" / "digits");
+}
+
+// int() and float() strip the white space of str.isspace() but U+001C..U+001F.
+TEST(ArgparseReplay, NumbersAreStrippedOfPythonsWhiteSpace) {
+  replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_unicode" / "spaces");
+}
+
+// Error messages show every code point that str.isprintable() rejects as an escape.
+TEST(ArgparseReplay, ReprEscapesWhatIsNotPrintable) {
+  replay_folder(std::filesystem::path(SUITE_TEST_DATA) / "argparse_unicode" / "repr");
+}
+
 // Without COLUMNS the width is the terminal's: a 40-column terminal gives the texts recorded
 // with COLUMNS=40.
 TEST(ArgparseReplay, TerminalWidthIsUsedWhenColumnsIsUnset) {

@@ -1,5 +1,6 @@
 """Records reference outputs of CPython's argparse for the parsers declared in
-tests/support/argparse_replay_test.cpp, in the layout of tests/support/data/argparse/.
+tests/support/argparse_replay_test.cpp, in the layout of tests/support/data/argparse/: CASES
+into this folder, UNICODE_CASES into ../argparse_unicode/, one folder per rule.
 
 Run with CPython 3.13.0 from this folder, standard output not on a terminal:
     python3.13 record.py > /dev/null
@@ -131,6 +132,43 @@ CASES = {
     "Ne_T_pelmora__help_COLUMNS60": ("60", ["Ne_T_pelmora", "--help"]),
 }
 
+# Python's text rules over all of Unicode, by rule: int() and float() read the decimal digits
+# of every script, as argparse's negative-number pattern (^-\d+$|^-\d*\.\d+$, where $ also
+# matches before a final line feed) does; the white space that int() and float() strip; the
+# code points that repr() escapes in error messages.
+UNICODE_CASES = {
+    "digits": {
+        "Tamsin__full_width_digits": (None, ["Tamsin", "--nmax", "１２"]),
+        "Ne_T_sol__arabic_indic_digit": (None, ["Ne_T_sol", "--Ed", "٣"]),
+        "Ne_T_sol__negative_arabic_indic_is_a_value": (None, ["Ne_T_sol", "--Eg", "-٣", "--bogus"]),
+        "Ostrel__digits_of_several_scripts": (None, ["Ostrel", "-n", "߁_߀", "--repeat", "᠑",
+                                                     "--eta", "-٣", "١.٥e٢", "𝟿", "-.৫", "1٣"]),
+        "Ostrel__negative_digits_with_an_underscore_are_an_option": (None, ["Ostrel", "--eta", "1", "-߁_߀"]),
+        "Ostrel__negative_digits_before_a_final_point_are_an_option": (None, ["Ostrel", "--eta", "1", "-１２", "-٣.", "-.٣"]),
+        "Ostrel__negative_number_before_a_line_feed": (None, ["Ostrel", "--eta", "1", "-5\n"]),
+        "Ostrel__negative_number_before_two_line_feeds": (None, ["Ostrel", "--eta", "1", "-5\n\n"]),
+        "Tamsin__superscript_is_not_a_digit": (None, ["Tamsin", "--nmax", "²"]),
+        "Ostrel__minus_superscript_is_an_option": (None, ["Ostrel", "--eta", "1", "-²"]),
+        "Ostrel__full_width_letters_are_not_inf": (None, ["Ostrel", "--eta", "ｉｎｆ"]),
+    },
+    "spaces": {
+        "Tamsin__blanks_around_an_int": (None, ["Tamsin", "--nmax", "\u30005", "--repeat", " 5 "]),
+        "Ostrel__blanks_around_floats": (None, ["Ostrel", "--eta", "\u00a01.5\u2028", "\x855", "\x0b7\x0c",
+                                                "\u205f-1e1\u1680"]),
+        "Tamsin__file_separator_is_not_blank_to_int": (None, ["Tamsin", "--nmax", "\x1c5"]),
+        "Ne_T_sol__unit_separator_is_not_blank_to_float": (None, ["Ne_T_sol", "--Ed", "5\x1f"]),
+        "Tamsin__blank_inside_an_int": (None, ["Tamsin", "--nmax", "1\u30002"]),
+    },
+    "repr": {
+        "Ne_T_sol__noncharacter_escaped": (None, ["Ne_T_sol", "--Ed", "\uffff"]),
+        "Ne_T_sol__unassigned_and_private_use_escaped": (None, ["Ne_T_sol", "--Eg", "\u0378\ue000"]),
+        "Ostrel__astral_format_character_escaped": (None, ["Ostrel", "--eta", "\U000e0001"]),
+        "Tamsin__latin1_controls_escaped": (None, ["Tamsin", "--nmax", "\x7f\x9f\xa0"]),
+        "Tamsin__invalid_choice_shows_escapes": (None, ["Tamsin", "--methods",
+                                                        "x\xad\u200b\u2028\u3000\U0010ffff😀é\U00020000"]),
+    },
+}
+
 
 def run(columns, argv):
     if columns is None:
@@ -149,11 +187,18 @@ def run(columns, argv):
     return status, out.getvalue(), err.getvalue()
 
 
-for name, (columns, argv) in CASES.items():
-    status, out, err = run(columns, argv)
-    env = "COLUMNS unset" if columns is None else f"COLUMNS {columns}"
-    with open(name + ".txt", "w", encoding="utf-8", newline="") as f:
-        f.write(f"# argparse {sys.version.split()[0]}, pipes; {env}\n")
-        f.write(f"argv: {json.dumps(argv)}\n")
-        f.write(f"exit_status: {status}\n")
-        f.write(f"==== stdout ====\n{out}==== stderr ====\n{err}==== end ====\n")
+def record(cases, folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, (columns, argv) in cases.items():
+        status, out, err = run(columns, argv)
+        env = "COLUMNS unset" if columns is None else f"COLUMNS {columns}"
+        with open(os.path.join(folder, name + ".txt"), "w", encoding="utf-8", newline="") as f:
+            f.write(f"# argparse {sys.version.split()[0]}, pipes; {env}\n")
+            f.write(f"argv: {json.dumps(argv)}\n")
+            f.write(f"exit_status: {status}\n")
+            f.write(f"==== stdout ====\n{out}==== stderr ====\n{err}==== end ====\n")
+
+
+record(CASES, ".")
+for rule, cases in UNICODE_CASES.items():
+    record(cases, os.path.join("..", "argparse_unicode", rule))
