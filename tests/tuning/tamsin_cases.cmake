@@ -6,8 +6,8 @@
 #   tamsin_case(<name> [TARGET <target>] [ARGS <word>...] STATUS <status> OUT <text> [ERR <text>])
 #       <t> in OUT stands for a run time printed with six decimals
 # Each case writes its expected streams next to its test; run_tamsin_case.cmake runs the program
-# and compares. The estimates are those of an independent plain loop (for, and numpy's plain
-# sum of 4/(1 + x^2)) and of exactly rounded summation (generator, listcomp) over the same terms.
+# and compares. The estimates for nmax = 10: for and numpy as a plain Python loop over the same
+# terms gives them, generator and listcomp as the exactly rounded sum of the terms (math.fsum).
 
 set(tamsin_records ${PROJECT_SOURCE_DIR}/tests/support/data/argparse)
 string(REPLACE ";" "|" tamsin_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
