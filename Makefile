@@ -36,7 +36,7 @@ bench: build
 CROSS_ARM64 ?= build-cross-arm64
 CROSS_WIN64 ?= build-cross-win64
 CROSS_TOOLS  = aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64 \
-               x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ /usr/lib/wine/wine64
+               x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64
 
 cross: deps
 	@missing=""; for t in $(CROSS_TOOLS); do command -v $$t >/dev/null 2>&1 || missing="$$missing $$t"; done; \

@@ -3,7 +3,7 @@
 # a ready machine never touches the network.
 set -eu
 packages="cmake g++ make libgsl-dev xtensor-dev xtl-dev libgtest-dev libgmock-dev libbenchmark-dev"
-cross_packages="g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
+cross_packages="g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix googletest wine64"
 missing=""
 for p in $packages $cross_packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

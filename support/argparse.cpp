@@ -1,8 +1,5 @@
 #include "support/argparse.hpp"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -12,6 +9,7 @@
 #include <optional>
 
 #include "support/errors.hpp"
+#include "support/platform.hpp"
 #include "support/py_unicode.hpp"
 #include "support/repr.hpp"
 
@@ -240,8 +238,7 @@ int terminal_columns() {
       // not a number: ignored, as shutil does
     }
   }
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const int columns = console_columns(); columns > 0) return columns;
   return fallback_columns;
 }
 

@@ -217,7 +217,8 @@ class ArgumentParser {
   // The error exit for the program's own checks: usage and "PROG: error: MESSAGE".
   [[noreturn]] void error(std::string_view message) const;
 
-  // The texts, at the width the help uses ($COLUMNS, else the terminal's, else 80; minus 2).
+  // The texts, at the width the help uses ($COLUMNS, else the terminal's or console window's,
+  // else 80; minus 2).
   std::string format_usage() const;
   std::string format_help() const;
 

@@ -8,6 +8,7 @@
 
 #include "support/argparse.hpp"
 #include "support/errors.hpp"
+#include "support/platform.hpp"
 
 namespace support {
 namespace {
@@ -33,11 +34,7 @@ bool flush_standard_output() {
 
 ProgramArgs program_args(int argc, const char* const* argv) {
   ProgramArgs program;
-  if (argc > 0 && argv[0] != nullptr) {
-    const std::string_view path = argv[0];
-    const auto slash = path.rfind('/');
-    program.prog = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  }
+  if (argc > 0 && argv[0] != nullptr) program.prog = std::string(path_file_name(argv[0]));
   for (int i = 1; i < argc; ++i) program.args.emplace_back(argv[i]);
   return program;
 }
