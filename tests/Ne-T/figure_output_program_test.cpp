@@ -215,16 +215,7 @@ TEST_F(FigureOutput, HangingGnuplotEndsEveryFigureProgramAtItsDeadline) {
     std::ifstream child_file(dir / "bin" / "gnuplot.child");
     pid_t child = 0;
     ASSERT_TRUE(child_file >> child) << c.args[0];
-    std::string state;
-    for (int tries = 0; tries < 100; ++tries) {
-      std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-      std::string pid, command;
-      if (!(stat >> pid >> command >> state) || state == "Z") break;
-      ::usleep(10000);  // SIGKILL is delivered, not yet acted on
-    }
-    if (!state.empty()) {
-      EXPECT_EQ(state, "Z") << c.args[0];
-    }
+    EXPECT_TRUE(run_executable::ended(child)) << c.args[0];
     fs::remove(dir / "bin" / "gnuplot.child");
   }
 }

@@ -1,6 +1,5 @@
-// Figures drawn by the real gnuplot: written files, their sizes, and the failures.
-#include <unistd.h>
-
+// Figures drawn by the real gnuplot (written files, their sizes, the failures) and the process
+// handling seen through stand-ins for it.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "support/errors.hpp"
 #include "support/plot.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "tests/common/run_executable.hpp"
 
 namespace {
 
@@ -236,17 +236,8 @@ TEST_F(StandInGnuplot, DeadlineEndsTheGroupUnlessTheWindowIsOpen) {
   pid_t child = 0;
   std::ifstream(dir_ / "gnuplot.child") >> child;
   ASSERT_GT(child, 0);
-  // Its child was in its group and is ended with it: gone, or a zombie awaiting its reaper.
-  std::string state;
-  for (int tries = 0; tries < 100; ++tries) {
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, command;
-    if (!(stat >> pid >> command >> state) || state == "Z") break;
-    ::usleep(10000);
-  }
-  if (!state.empty()) {
-    EXPECT_EQ(state, "Z");
-  }
+  // Its child was in its group and is ended with it.
+  EXPECT_TRUE(run_executable::ended(child));
 
   // A window that says it is open is waited for as long as it stays: here one second.
   const ScopedEnv window = path_to(
