@@ -237,7 +237,8 @@ std::string Figure::script(const Target& target) const {
 void Figure::savefig(const std::filesystem::path& path, double dpi) const {
   const Target target = file_target(path, dpi);
   const GnuplotRun run = run_gnuplot(script(target), gnuplot_deadlines().render);
-  if (run.status != 0) throw RuntimeError("gnuplot could not draw the figure: " + failure_reason(run));
+  if (run.status != 0)
+    throw RuntimeError("gnuplot could not draw the figure: " + failure_reason(run));
   if (run.output.empty())
     throw RuntimeError("gnuplot wrote no image of the figure" +
                        (run.errors.empty() ? std::string() : ": " + failure_reason(run)));

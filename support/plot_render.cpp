@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/errors.hpp"
-#include "support/plot_style.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "support/plot_style.hpp"
 #include "support/plot_text.hpp"
 #include "support/plot_ticks.hpp"
 #include "support/warn.hpp"
