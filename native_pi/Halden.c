@@ -54,6 +54,7 @@ double pi_midpoint(long long nmax)
 
 #ifndef HALDEN_NO_MAIN
 
+#include <errno.h>
 #include <limits.h>
 #include <string.h>
 
@@ -186,11 +187,19 @@ int main(int argc, char **argv)
     const double median = repeat % 2 != 0 ? times[k] : (times[k - 1] + times[k]) * 0.5;
     const double minimum = times[0];
 
-    printf("Midpoint Riemann sum: nmax=%lld, repeat=%d\n", nmax, repeat);
+    /* A report that does not reach standard output (a full device, a closed descriptor) is a
+       failure: the stream's error state covers what printf buffered and fflush wrote. */
+    int written = printf("Midpoint Riemann sum: nmax=%lld, repeat=%d\n", nmax, repeat) >= 0;
     const double pi = acos(-1.0);
-    printf("C                  pi=%.15f  abs.error=%.3e  median=%.6f s  min=%.6f s\n", value,
-           fabs(value - pi), median, minimum);
+    written &= printf("C                  pi=%.15f  abs.error=%.3e  median=%.6f s  min=%.6f s\n",
+                      value, fabs(value - pi), median, minimum) >= 0;
+    written &= fflush(stdout) == 0 && !ferror(stdout);
+    const int write_error = errno;
     free(times);
+    if (!written) {
+        fprintf(stderr, "Unable to write the report: %s\n", strerror(write_error));
+        return 1;
+    }
     return 0;
 }
 

@@ -1,9 +1,6 @@
 #include "support/csv.hpp"
 
-#include <cerrno>
-#include <cstdio>
-
-#include "support/errors.hpp"
+#include "support/write_file.hpp"
 
 namespace support {
 namespace {
@@ -40,15 +37,7 @@ void CsvWriter::write(const std::filesystem::path& path, const std::vector<CsvRo
   std::string content;
   if (options_.byte_order_mark) content += utf8_byte_order_mark;
   for (const CsvRow& row : rows) content += format_row(row);
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw_os_error(errno, path.string());
-  errno = 0;
-  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed)
-    throw_os_error(write_errno != 0 ? write_errno : (errno != 0 ? errno : EIO), path.string());
+  write_file(path, content);
 }
 
 }  // namespace support

@@ -49,8 +49,8 @@ class CsvWriter {
   std::string format_row(const CsvRow& row) const;
 
   // Creates or replaces `path` and writes the byte-order mark (when chosen) and every row; the
-  // file is open only during this call. A file that cannot be opened or written is an OSError
-  // (FileNotFoundError for a missing folder) naming the path and the system's reason.
+  // file is open only during this call. A file that cannot be opened or written is Python's
+  // OSError for it (write_file): FileNotFoundError for a missing folder, and so on.
   void write(const std::filesystem::path& path, const std::vector<CsvRow>& rows) const;
 
  private:

@@ -21,13 +21,26 @@ struct ZeroDivisionError : std::domain_error {
 struct OSError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-struct FileNotFoundError : OSError {
+// The subclasses of OSError that Python raises for these errno values of a file operation.
+struct FileNotFoundError : OSError {  // ENOENT
+  using OSError::OSError;
+};
+struct PermissionError : OSError {  // EACCES, EPERM
+  using OSError::OSError;
+};
+struct FileExistsError : OSError {  // EEXIST
+  using OSError::OSError;
+};
+struct IsADirectoryError : OSError {  // EISDIR
+  using OSError::OSError;
+};
+struct NotADirectoryError : OSError {  // ENOTDIR
   using OSError::OSError;
 };
 
-// Python's error for a failed system call on a file, from its errno:
-// "[Errno 2] No such file or directory: 'out/x.csv'", a FileNotFoundError for ENOENT and an
-// OSError otherwise.
+// Python's error for a failed system call on a file, from its errno: the subclass above for
+// that errno, plain OSError for any other, with Python's text
+// "[Errno 2] No such file or directory: 'out/x.csv'" (the path as repr() writes it).
 [[noreturn]] void throw_os_error(int error_number, const std::string& path);
 
 }  // namespace support

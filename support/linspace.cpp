@@ -1,6 +1,7 @@
 #include "support/linspace.hpp"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "support/errors.hpp"
@@ -9,6 +10,9 @@ namespace support {
 
 std::vector<double> linspace(double start, double stop, long num) {
   if (num < 0) throw ValueError("Number of samples, " + std::to_string(num) + ", must be non-negative.");
+  // More points than an array can hold is NumPy's MemoryError, as a count that fits but cannot
+  // be allocated is.
+  if (static_cast<unsigned long>(num) > std::vector<double>().max_size()) throw std::bad_alloc();
   std::vector<double> y(static_cast<std::size_t>(num));
   const long div = num - 1;
   const double delta = stop - start;

@@ -5,6 +5,7 @@
 namespace support {
 
 // numpy.linspace(start, stop, num): start + i*step, the last point set to stop exactly.
+// num < 0: ValueError; more points than memory holds: std::bad_alloc (Python's MemoryError).
 std::vector<double> linspace(double start, double stop, long num);
 
 // numpy.arange(start, stop, step) for doubles: ceil((stop - start)/step) points

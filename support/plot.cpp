@@ -11,6 +11,8 @@
 #include "support/plot_render.hpp"
 #include "support/plot_style.hpp"
 #include "support/repr.hpp"
+#include "support/warn.hpp"
+#include "support/write_file.hpp"
 
 namespace support::plot {
 
@@ -234,28 +236,27 @@ std::string Figure::script(const Target& target) const {
 
 void Figure::savefig(const std::filesystem::path& path, double dpi) const {
   const Target target = file_target(path, dpi);
-  const std::string text = script(target);
-  const GnuplotRun run = run_gnuplot(text);
-  if (run.status != 0) {
-    std::string detail = run.errors;
-    // gnuplot echoes the failing line; its last non-blank line is the reason.
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
-    const std::size_t cut = detail.rfind('\n');
-    if (cut != std::string::npos) detail = detail.substr(cut + 1);
-    const std::size_t start = detail.find_first_not_of(' ');
-    detail = start == std::string::npos ? "gnuplot failed" : detail.substr(start);
-    throw RuntimeError("cannot save the figure to '" + target.output + "': " + detail);
-  }
+  const GnuplotRun run = run_gnuplot(script(target), gnuplot_deadlines().render);
+  if (run.status != 0)
+    throw RuntimeError("gnuplot could not draw the figure: " + failure_reason(run));
+  if (run.output.empty())
+    throw RuntimeError("gnuplot wrote no image of the figure" +
+                       (run.errors.empty() ? std::string() : ": " + failure_reason(run)));
+  write_file(target.output, run.output);
 }
 
 void Figure::show() const {
   if (state_->closed) return;
-  const std::optional<std::string> terminal = window_terminal();
-  if (!terminal) return;
-  const GnuplotRun run = run_gnuplot(script({*terminal}));
+  const WindowTerminal window = window_terminal();
+  if (window.name.empty()) {
+    warn("UserWarning", "the figure cannot be shown: " + window.unavailable);
+    return;
+  }
+  const GnuplotRun run =
+      run_gnuplot(script({window.name}), gnuplot_deadlines().render, GnuplotWait::window_open);
   if (run.status != 0)
-    throw RuntimeError("gnuplot could not show the figure in a " + *terminal + " window: " +
-                       run.errors);
+    throw RuntimeError("gnuplot could not show the figure in a " + window.name +
+                       " window: " + failure_reason(run));
 }
 
 }  // namespace support::plot

@@ -1,6 +1,7 @@
 #pragma once
 // A small figure model with the Matplotlib calls the carrier-statistics programs make, rendered
-// by gnuplot: a figure becomes one gnuplot script (data inline) that is piped into `gnuplot`.
+// by gnuplot: a figure becomes one gnuplot script (data inline) that is piped into `gnuplot`,
+// which draws the image on its standard output.
 //
 // Usage (each call is the Matplotlib call of the same name; keyword arguments are the fields of
 // the option structs, written as designated initializers in the order the struct declares them):
@@ -137,8 +138,10 @@ class Axes {
   detail::AxesState* state_;
 };
 
-// Where a script draws: a gnuplot terminal, its output file (empty for a window) and the
-// resolution in dots per inch (pixel size = inches x dpi for raster and window terminals).
+// Where a script draws: a gnuplot terminal, the file savefig writes the image to (empty for a
+// window) and the resolution in dots per inch (pixel size = inches x dpi for raster and window
+// terminals). A file terminal draws on gnuplot's standard output: the script never names the
+// file.
 struct Target {
   std::string terminal;  // "pngcairo", "svg", "pdfcairo", "qt", "wxt" or "x11"
   std::string output{};
@@ -164,12 +167,17 @@ class Figure {
 
   void tight_layout();
 
-  // Writes the figure to `path` (format from the extension). Needs gnuplot: OSError naming
-  // gnuplot when it cannot be started; RuntimeError naming the file when gnuplot fails.
+  // Writes the figure to `path` (format from the extension): gnuplot draws the image, then it
+  // is written to the path as given (write_file), so the file is complete and closed when this
+  // returns. Needs gnuplot: OSError naming gnuplot when it cannot be started; RuntimeError naming
+  // gnuplot when it fails, writes no image or passes its deadline; Python's OSError for the
+  // file (FileNotFoundError, PermissionError, ...) when it cannot be written.
   void savefig(const std::filesystem::path& path, double dpi = 100.0) const;
-  // Opens a window (qt, wxt or x11) and returns when it is closed. Does nothing when gnuplot is
-  // missing, when there is no display (DISPLAY / WAYLAND_DISPLAY unset) or when gnuplot has no
-  // window terminal; after close(), does nothing either.
+  // Opens a window (qt, wxt or x11) and returns when it is closed. Without a display
+  // (DISPLAY / WAYLAND_DISPLAY unset), without gnuplot or when gnuplot has no window terminal,
+  // warns once per run ("UserWarning: the figure cannot be shown: no display") and returns.
+  // After close(), does nothing. RuntimeError when gnuplot fails or passes its deadline before
+  // the window is open.
   void show() const;
   void close();
 

@@ -1,12 +1,15 @@
 #include "support/plot_gnuplot.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +23,19 @@ extern char** environ;
 namespace support::plot {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How often a running gnuplot is looked at for its end: the delay this adds to a figure is
+// small beside the figure's own time.
+constexpr std::chrono::milliseconds exit_poll_interval{5};
+
 // Closes a descriptor when it goes out of scope.
 struct Fd {
   int fd = -1;
-  ~Fd() {
+  ~Fd() { reset(); }
+  void reset() {
     if (fd >= 0) ::close(fd);
+    fd = -1;
   }
 };
 
@@ -55,18 +66,55 @@ std::string read_all(int fd) {
   return text;
 }
 
+// Appends what can be read now from a non-blocking descriptor; false at its end or on an error.
+bool read_available(int fd, std::string& out) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, std::size_t(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return n < 0 && errno == EAGAIN;
+    }
+  }
+}
+
 bool env_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
 
+int wait_status(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1; }
+
+[[noreturn]] void throw_deadline_passed(double seconds) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "gnuplot did not finish within %g s", seconds);
+  throw RuntimeError(buf);
+}
+
 }  // namespace
 
-GnuplotRun run_gnuplot(std::string_view script) {
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+GnuplotDeadlines& gnuplot_deadlines() {
+  static GnuplotDeadlines deadlines;
+  return deadlines;
+}
+
+GnuplotRun run_gnuplot(std::string_view script, double deadline_seconds, GnuplotWait wait) {
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(deadline_seconds));
+  int script_fds[2], output_fds[2];
+  if (::pipe2(script_fds, O_CLOEXEC) != 0)
     throw OSError(std::string("cannot open a pipe to gnuplot: ") + std::strerror(errno));
-  Fd read_end{pipe_fds[0]}, write_end{pipe_fds[1]};
+  Fd script_in{script_fds[0]}, script_out{script_fds[1]};
+  if (::pipe2(output_fds, O_CLOEXEC) != 0)
+    throw OSError(std::string("cannot open a pipe from gnuplot: ") + std::strerror(errno));
+  Fd output_in{output_fds[0]}, output_out{output_fds[1]};
+  // Our ends only: gnuplot reads and writes its ends as ordinary blocking files.
+  ::fcntl(script_out.fd, F_SETFL, O_NONBLOCK);
+  ::fcntl(output_in.fd, F_SETFL, O_NONBLOCK);
   // gnuplot's messages go to an unnamed temporary file: a pipe could fill up and block it.
   std::FILE* errors_file = std::tmpfile();
   if (errors_file == nullptr)
@@ -76,55 +124,95 @@ GnuplotRun run_gnuplot(std::string_view script) {
     std::FILE* f;
     ~CloseFile() { std::fclose(f); }
   } close_errors{errors_file};
-  Fd null_out{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, read_end.fd, STDIN_FILENO);
-  if (null_out.fd >= 0) posix_spawn_file_actions_adddup2(&actions, null_out.fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, script_in.fd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_out.fd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fileno(errors_file), STDERR_FILENO);
+  // A group of its own, so that a gnuplot past its deadline is ended together with what it
+  // started (the window process of the qt terminal).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   char name[] = "gnuplot";
   char* argv[] = {name, nullptr};
   pid_t pid = 0;
-  const int spawn_error = ::posix_spawnp(&pid, name, &actions, nullptr, argv, environ);
+  const int spawn_error = ::posix_spawnp(&pid, name, &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (spawn_error != 0)
     throw OSError(std::string("gnuplot is needed to draw figures but could not be started: ") +
                   std::strerror(spawn_error) + " (install gnuplot-nox or gnuplot-qt)");
-  ::close(read_end.fd);
-  read_end.fd = -1;
-  {
-    IgnoreSigpipe guard;
-    std::size_t written = 0;
-    while (written < script.size()) {
-      const ssize_t n = ::write(write_end.fd, script.data() + written, script.size() - written);
-      if (n > 0) {
-        written += std::size_t(n);
-      } else if (n < 0 && errno != EINTR) {
-        break;  // EPIPE: gnuplot has stopped reading; its status tells why
-      }
-    }
-    ::close(write_end.fd);
-    write_end.fd = -1;
-  }
-  int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
+  script_in.reset();
+  output_out.reset();
+
   GnuplotRun run;
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  IgnoreSigpipe guard;
+  std::size_t written = 0;
+  if (script.empty()) script_out.reset();
+  for (;;) {
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, WNOHANG) == pid) {
+      if (output_in.fd >= 0) read_available(output_in.fd, run.output);
+      run.status = wait_status(wstatus);
+      break;
+    }
+    if (wait == GnuplotWait::window_open &&
+        run.output.find(std::string(window_open_line) + '\n') != std::string::npos) {
+      // The figure is drawn and its window open: it stays as long as the user keeps it.
+      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+      }
+      run.status = wait_status(wstatus);
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+      }
+      throw_deadline_passed(deadline_seconds);
+    }
+    pollfd fds[2] = {{script_out.fd, POLLOUT, 0}, {output_in.fd, POLLIN, 0}};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    ::poll(fds, 2, int(std::min(left, std::chrono::milliseconds(exit_poll_interval)).count()));
+    if (script_out.fd >= 0 && fds[0].revents != 0) {
+      const ssize_t n = ::write(script_out.fd, script.data() + written, script.size() - written);
+      if (n > 0) written += std::size_t(n);
+      // The whole script, or EPIPE: gnuplot has stopped reading and its status tells why.
+      if (written == script.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
+        script_out.reset();
+    }
+    if (output_in.fd >= 0 && fds[1].revents != 0 && !read_available(output_in.fd, run.output))
+      output_in.reset();
+  }
   run.errors = read_all(fileno(errors_file));
   return run;
 }
 
+std::string failure_reason(const GnuplotRun& run) {
+  std::string detail = run.errors;
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  const std::size_t cut = detail.rfind('\n');
+  if (cut != std::string::npos) detail = detail.substr(cut + 1);
+  const std::size_t start = detail.find_first_not_of(' ');
+  if (start != std::string::npos) return detail.substr(start);
+  return run.status < 0 ? "ended by a signal" : "exit status " + std::to_string(run.status);
+}
+
 const std::optional<std::string>& gnuplot_terminals() {
   static const std::optional<std::string> terminals = []() -> std::optional<std::string> {
+    GnuplotRun run;
     try {
-      GnuplotRun run = run_gnuplot("print GPVAL_TERMINALS\n");  // print writes to stderr
-      if (run.status != 0) return std::nullopt;
-      return run.errors;
+      // print writes to standard error.
+      run = run_gnuplot("print GPVAL_TERMINALS\n", gnuplot_deadlines().query);
     } catch (const OSError&) {
       return std::nullopt;
     }
+    if (run.status != 0)
+      throw RuntimeError("gnuplot could not list its terminals: " + failure_reason(run));
+    return run.errors;
   }();
   return terminals;
 }
@@ -146,13 +234,16 @@ std::optional<std::string> choose_window_terminal(std::string_view terminals, bo
   return std::nullopt;
 }
 
-std::optional<std::string> window_terminal() {
+WindowTerminal window_terminal() {
   const bool x_display = env_set("DISPLAY"), wayland_display = env_set("WAYLAND_DISPLAY");
   // No display: gnuplot is not even asked, so nothing can wait for a window.
-  if (!x_display && !wayland_display) return std::nullopt;
+  if (!x_display && !wayland_display) return {"", "no display"};
   const std::optional<std::string>& terminals = gnuplot_terminals();
-  if (!terminals) return std::nullopt;
-  return choose_window_terminal(*terminals, x_display, wayland_display);
+  if (!terminals) return {"", "gnuplot is not installed"};
+  const std::optional<std::string> name =
+      choose_window_terminal(*terminals, x_display, wayland_display);
+  if (!name) return {"", "gnuplot has no window terminal (install gnuplot-qt)"};
+  return {*name, ""};
 }
 
 }  // namespace support::plot

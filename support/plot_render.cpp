@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/errors.hpp"
+#include "support/plot_gnuplot.hpp"
 #include "support/plot_style.hpp"
 #include "support/plot_text.hpp"
 #include "support/plot_ticks.hpp"
@@ -431,13 +432,12 @@ class Renderer {
  public:
   Renderer(const FigureState& fig, const Device& device) : fig_(fig), device_(device) {}
 
-  std::string script(const Target& target) {
+  std::string script() {
     lay_out();
     std::string s;
     s += "# Figure drawn by the suite's plotting layer.\n";
     s += "set encoding utf8\n";
     s += device_.terminal_command + "\n";
-    if (!target.output.empty()) s += "set output " + gnuplot_quote(target.output) + "\n";
     write_data(s);
     s += "set multiplot\n";
     // Matplotlib draws each axes whole, its lines and then its legend, before the next: a
@@ -458,8 +458,9 @@ class Renderer {
       if (v.twin != nullptr) write_legend(s, v, v.twin, v.y2);
     }
     s += "unset multiplot\n";
-    if (device_.window) s += "pause mouse close\n";
-    if (!target.output.empty()) s += "unset output\n";
+    // A window says on standard output that it is open, then stays until the user closes it.
+    if (device_.window)
+      s += "set print '-'\nprint " + gnuplot_quote(window_open_line) + "\npause mouse close\n";
     return s;
   }
 
@@ -863,7 +864,7 @@ void check_legend_location(std::string_view loc) {
 
 std::string render_script(const FigureState& figure, const Target& target) {
   const Device device = device_for(target, figure.options.figsize);
-  return Renderer(figure, device).script(target);
+  return Renderer(figure, device).script();
 }
 
 }  // namespace support::plot::detail

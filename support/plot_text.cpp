@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "support/errors.hpp"
 
@@ -250,36 +249,19 @@ FigureText figure_text(std::string_view mathtext) {
 std::string enhanced_text(std::string_view mathtext) { return figure_text(mathtext).enhanced; }
 
 std::string gnuplot_quote(std::string_view text) {
-  const bool control = std::any_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  std::string out;
-  if (!control) {
-    out = "'";
-    for (char c : text) {
+  // gnuplot expands back quotes and escapes only outside single quotes, and a line break would
+  // end the command and run the rest of the text as commands of its own.
+  std::string out = "'";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += ' ';
+    } else {
       out += c;
       if (c == '\'') out += '\'';
     }
-    return out + "'";
   }
-  // A line break inside a single-quoted string would end the command and run the rest of the
-  // text as gnuplot commands: such a text is written with escapes between double quotes.
-  out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return out + "'";
 }
 
 }  // namespace support::plot

@@ -23,8 +23,8 @@ FigureText figure_text(std::string_view mathtext);
 // figure_text(mathtext).enhanced.
 std::string enhanced_text(std::string_view mathtext);
 
-// A gnuplot string literal: single-quoted (backslashes literal, quotes doubled); a text with a
-// control character (a line break) between double quotes with backslash escapes instead.
+// A gnuplot string literal that gnuplot takes as plain text: single-quoted (backslashes
+// literal, quotes doubled), each control character (a line break, a tab) drawn as a blank.
 std::string gnuplot_quote(std::string_view text);
 
 }  // namespace support::plot

@@ -40,7 +40,8 @@ ProgramArgs program_args(int argc, const char* const* argv) {
 }
 
 std::string describe_exception(const std::exception_ptr& error) {
-  // Most derived kinds first: FileNotFoundError is an OSError, ZeroDivisionError a domain_error.
+  // Most derived kinds first: FileNotFoundError is an OSError, ZeroDivisionError a domain_error,
+  // std::bad_array_new_length a std::bad_alloc.
   try {
     std::rethrow_exception(error);
   } catch (const ValueError& e) {
@@ -51,11 +52,23 @@ std::string describe_exception(const std::exception_ptr& error) {
     return line("OverflowError", e.what());
   } catch (const FileNotFoundError& e) {
     return line("FileNotFoundError", e.what());
+  } catch (const PermissionError& e) {
+    return line("PermissionError", e.what());
+  } catch (const FileExistsError& e) {
+    return line("FileExistsError", e.what());
+  } catch (const IsADirectoryError& e) {
+    return line("IsADirectoryError", e.what());
+  } catch (const NotADirectoryError& e) {
+    return line("NotADirectoryError", e.what());
   } catch (const OSError& e) {
     return line("OSError", e.what());
   } catch (const RuntimeError& e) {
     return line("RuntimeError", e.what());
   } catch (const std::bad_alloc&) {
+    return "MemoryError";
+  } catch (const std::length_error&) {
+    // A container asked for more elements than it can hold: a size taken from the command line
+    // that no memory could satisfy, as Python reports it (the library's text says nothing more).
     return "MemoryError";
   } catch (const std::system_error& e) {
     return line("OSError", e.what());

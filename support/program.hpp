@@ -4,7 +4,8 @@
 //   the parser's status after help (0) or its error exit (2), its texts written first;
 //   1  any other uncaught exception, reported as one line "Kind: message" on standard error
 //      after standard output has been flushed (ValueError, RuntimeError, OverflowError,
-//      ZeroDivisionError, OSError, FileNotFoundError, MemoryError for std::bad_alloc, ...).
+//      ZeroDivisionError, OSError and its subclasses, MemoryError for std::bad_alloc and
+//      std::length_error, ...).
 // Standard output that cannot be written at the end is reported the same way (status 1), so a
 // lost table is never a success.
 //

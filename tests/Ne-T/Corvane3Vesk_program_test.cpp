@@ -48,13 +48,15 @@ TEST(Corvane3VeskProgram, RowsAtWholeHundredsOfKelvinAndAtTheFirstTemperature) {
 }
 
 // The dopant exponentials overflow at the low temperatures' bracket ends, and the [0, 500]
-// integrand is reported once as probably divergent; each warning shows once.
+// integrand is reported once as probably divergent; each warning shows once. Without a display
+// the figure is not shown, and that is said too.
 TEST(Corvane3VeskProgram, DefaultRunWarnsOnlyWhereTheNumericsDo) {
   const run_executable::Result r = run_executable::run(exe, {});
   EXPECT_EQ(r.err,
             "RuntimeWarning: overflow encountered in exp\n"
             "RuntimeWarning: overflow encountered in exp\n"
-            "IntegrationWarning: The integral is probably divergent, or slowly convergent.\n");
+            "IntegrationWarning: The integral is probably divergent, or slowly convergent.\n"
+            "UserWarning: the figure cannot be shown: no display\n");
 }
 
 TEST(Corvane3VeskProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {

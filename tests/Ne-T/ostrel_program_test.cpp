@@ -225,8 +225,8 @@ TEST_F(OstrelProgram, WriteFailuresKeepTheFilesAlreadyWritten) {
   };
   const Case cases[] = {
       {"blocked", "Saved: blocked_timing.csv",
-       "OSError: [Errno 21] Is a directory: 'blocked_values.csv'"},
-      {"blocker/run", "", "OSError: [Errno 17] File exists: 'blocker'"},
+       "IsADirectoryError: [Errno 21] Is a directory: 'blocked_values.csv'"},
+      {"blocker/run", "", "FileExistsError: [Errno 17] File exists: 'blocker'"},
       {".", "", "ValueError: PosixPath('.') has an empty name"},
   };
   for (const Case& c : cases) {

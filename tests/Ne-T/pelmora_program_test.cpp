@@ -21,7 +21,7 @@ const std::string header = "    T(K)      Ef(eV)              n              p\n
 TEST(PelmoraProgram, DefaultSweepHasOneRowPerTemperature) {
   const run_executable::Result r = run_executable::run(exe, {});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "UserWarning: the figure cannot be shown: no display\n");
   ASSERT_EQ(r.out.substr(0, header.size()), header);
   const std::vector<std::string> rows = lines(r.out.substr(header.size()));
   ASSERT_EQ(rows.size(), 100u);
@@ -57,19 +57,21 @@ TEST(PelmoraProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
   expect_ending(exe, {"--NA", "1e24"}, 1, header, "RuntimeError: Root bracket not found");
   expect_ending(exe, {"--NT", "-1"}, 1, "",
                 "ValueError: Number of samples, -1, must be non-negative.");
+  // More temperatures than an array can hold: no C++ library text.
+  expect_ending(exe, {"--NT=4611686018427387904"}, 1, "", "MemoryError");
   expect_ending(exe, {"--NT", "2.5"}, 2, "",
                 "Ne_T_pelmora: error: argument --NT: invalid int value: '2.5'");
   expect_ending(exe, {"--Tmin", "0"}, 1, header,
                 "ValueError: the temperature must be finite and positive, got T=0.0 K");
 }
 
-// A display but no gnuplot to draw in it: the figure is skipped without a word.
-TEST(PelmoraProgram, ShowingWithoutGnuplotIsASilentSkip) {
+// A display but no gnuplot to draw in it: the figure is skipped with a warning.
+TEST(PelmoraProgram, ShowingWithoutGnuplotWarnsAndGoesOn) {
   const run_executable::Result r =
       run_executable::run(exe, {"--NT", "2"}, {{"DISPLAY", ":99"}, {"PATH", "/nonexistent"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(lines(r.out).size(), 3u);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "UserWarning: the figure cannot be shown: gnuplot is not installed\n");
 }
 
 // The recorded command lines, through the parser-building function and through the program.

@@ -167,10 +167,13 @@ TEST_F(SolProgram, UnwritableFilesEndWithOneLineAfterTheTable) {
   const std::vector<Case> cases = {
       {{"--csv", "nodir/x.csv"}, {}, false,
        "FileNotFoundError: [Errno 2] No such file or directory: 'nodir/x.csv'\n"},
-      {{"--save", "nodir/x.png"}, {}, false, ""},
-      {{"--save", "x.png"}, {{"PATH", "/nonexistent"}}, false, ""},
-      // Showing needs nothing: without gnuplot or a display it is skipped.
-      {{}, {{"PATH", "/nonexistent"}}, true, ""},
+      {{"--save", "nodir/x.png"}, {}, false,
+       "FileNotFoundError: [Errno 2] No such file or directory: 'nodir/x.png'\n"},
+      {{"--save", "x.png"}, {{"PATH", "/nonexistent"}}, false,
+       "OSError: gnuplot is needed to draw figures but could not be started: No such file or "
+       "directory (install gnuplot-nox or gnuplot-qt)\n"},
+      // Showing needs nothing: without gnuplot or a display it is skipped with a warning.
+      {{}, {{"PATH", "/nonexistent"}}, true, "UserWarning: the figure cannot be shown: no display\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -139,6 +140,18 @@ inline void expect_ending(const std::string& path, const std::vector<std::string
   EXPECT_EQ(r.status, status) << err_last;
   EXPECT_EQ(r.out, out) << err_last;
   EXPECT_EQ(last_line(r.err), err_last);
+}
+
+// Whether process `pid` has ended: gone, or a zombie awaiting its reaper. A process just sent
+// SIGKILL is given a second to act on it.
+inline bool ended(pid_t pid) {
+  for (int tries = 0; tries < 100; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string id, command, state;
+    if (!(stat >> id >> command >> state) || state == "Z") return true;
+    ::usleep(10000);
+  }
+  return false;
 }
 
 }  // namespace run_executable

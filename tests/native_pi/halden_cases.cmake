@@ -3,6 +3,8 @@
 #   REPORT <nmax> <repeat> <pi> <abs.error>  header and report line on standard output only
 #   USAGE                                    the usage line on standard error only
 #   TIMER_FAILURE                            the timer message on standard error only
+#   WRITE_FAILURE                            the write-failure message on standard error only
+# STDOUT full|closed runs the program with standard output on /dev/full or closed.
 # TARGET names another build of the program (default Halden).
 # The values are those of an independent plain loop over the same terms.
 
@@ -44,3 +46,7 @@ halden_case(timer_fails_first_frequency STATUS 1 TARGET Halden_timer_fails_at_1 
 halden_case(timer_fails_first_count STATUS 1 TARGET Halden_timer_fails_at_2 TIMER_FAILURE)
 halden_case(timer_fails_second_run STATUS 1 TARGET Halden_timer_fails_at_7 TIMER_FAILURE)
 halden_case(timer_fails_last_count STATUS 1 TARGET Halden_timer_fails_at_12 TIMER_FAILURE)
+
+# A report that cannot be written is a failure, not a success with nothing to show.
+halden_case(report_to_full_device STATUS 1 ARGS --nmax 1000 --repeat 1 STDOUT full WRITE_FAILURE)
+halden_case(report_to_closed_output STATUS 1 ARGS --nmax 1000 --repeat 1 STDOUT closed WRITE_FAILURE)

@@ -17,9 +17,17 @@ function(halden_case name)
     return()
   endif()
   set_property(GLOBAL PROPERTY halden_case_found TRUE)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "USAGE;TIMER_FAILURE" "STATUS;TARGET" "ARGS;REPORT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "USAGE;TIMER_FAILURE;WRITE_FAILURE" "STATUS;TARGET;STDOUT"
+                        "ARGS;REPORT")
 
-  execute_process(COMMAND ${emulator} ${PROGRAM} ${arg_ARGS}
+  # Standard output on a full device or closed: the shell sets it up and runs the program.
+  set(redirect "")
+  if(arg_STDOUT STREQUAL "full")
+    set(redirect sh -c "exec \"$@\" >/dev/full" sh)
+  elseif(arg_STDOUT STREQUAL "closed")
+    set(redirect sh -c "exec \"$@\" >&-" sh)
+  endif()
+  execute_process(COMMAND ${redirect} ${emulator} ${PROGRAM} ${arg_ARGS}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   # Windows writes CR LF, and argv[0] is the path the program was started with (a Windows path
   # under wine): compare the file name only.
@@ -62,6 +70,11 @@ function(halden_case name)
     endif()
     if(arg_USAGE)
       set(expected_err "${usage_line}")
+    elseif(arg_WRITE_FAILURE)
+      # The reason is the C runtime's text for the error, which differs between platforms.
+      set(expected_err "Unable to write the report: <reason>\n")
+      string(REGEX REPLACE "^Unable to write the report: [^\n]+\n$"
+             "Unable to write the report: <reason>\n" err "${err}")
     else()
       set(expected_err "High-resolution timer unavailable.\n")
     endif()

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -98,13 +99,42 @@ TEST(Program, ExceptionsAreReportedByTheirPythonKind) {
   EXPECT_EQ(describe(support::OverflowError("big")), "OverflowError: big");
   EXPECT_EQ(describe(support::ZeroDivisionError("division by zero")), "ZeroDivisionError: division by zero");
   EXPECT_EQ(describe(support::FileNotFoundError("[Errno 2] x")), "FileNotFoundError: [Errno 2] x");
-  EXPECT_EQ(describe(support::OSError("[Errno 13] y")), "OSError: [Errno 13] y");
+  EXPECT_EQ(describe(support::OSError("[Errno 28] y")), "OSError: [Errno 28] y");
   EXPECT_EQ(describe(std::bad_alloc()), "MemoryError");
+  EXPECT_EQ(describe(std::bad_array_new_length()), "MemoryError");
+  EXPECT_EQ(describe(std::length_error("cannot create std::vector larger than max_size()")),
+            "MemoryError");
   EXPECT_EQ(describe(std::invalid_argument("v")), "ValueError: v");
   EXPECT_EQ(describe(std::out_of_range("i")), "IndexError: i");
   EXPECT_EQ(describe(std::system_error(std::make_error_code(std::errc::permission_denied), "open")).rfind("OSError: open", 0), 0u);
   EXPECT_EQ(describe(std::runtime_error("r")), "RuntimeError: r");
   EXPECT_EQ(describe(42), "RuntimeError: unknown exception");
+}
+
+TEST(Program, FileErrorsAreTheOSErrorKindPythonNamesForTheirErrno) {
+  // Expected lines: CPython 3.13's OSError(errno, os.strerror(errno), 'out/x.png').
+  const struct {
+    int error_number;
+    const char* line;
+  } cases[] = {
+      {ENOENT, "FileNotFoundError: [Errno 2] No such file or directory: 'out/x.png'"},
+      {EACCES, "PermissionError: [Errno 13] Permission denied: 'out/x.png'"},
+      {EPERM, "PermissionError: [Errno 1] Operation not permitted: 'out/x.png'"},
+      {EEXIST, "FileExistsError: [Errno 17] File exists: 'out/x.png'"},
+      {EISDIR, "IsADirectoryError: [Errno 21] Is a directory: 'out/x.png'"},
+      {ENOTDIR, "NotADirectoryError: [Errno 20] Not a directory: 'out/x.png'"},
+      {ENOSPC, "OSError: [Errno 28] No space left on device: 'out/x.png'"},
+      {EROFS, "OSError: [Errno 30] Read-only file system: 'out/x.png'"},
+  };
+  for (const auto& c : cases) {
+    std::exception_ptr error;
+    try {
+      support::throw_os_error(c.error_number, "out/x.png");
+    } catch (const support::OSError&) {
+      error = std::current_exception();
+    }
+    EXPECT_EQ(support::describe_exception(error), c.line);
+  }
 }
 
 // Runs `body` through run_program in a child process whose standard output is `stdout_path`,

@@ -84,6 +84,7 @@ TEST(Sweeps, NumpyFormulas) {
   EXPECT_EQ(t.back(), 590.0);
   EXPECT_EQ(support::linspace(5.0, 9.0, 1), std::vector<double>{5.0});
   EXPECT_TRUE(support::linspace(5.0, 9.0, 0).empty());
+  EXPECT_THROW(support::linspace(5.0, 9.0, 4611686018427387904), std::bad_alloc);  // > max_size
   EXPECT_EQ(support::arange(0.0, 1.0, 0.25), (std::vector<double>{0.0, 0.25, 0.5, 0.75}));
   EXPECT_EQ(support::arange(300.0, 301.0, 0.5).size(), 2u);
   EXPECT_TRUE(support::arange(5.0, 1.0, 1.0).empty());

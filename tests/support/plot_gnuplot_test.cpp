@@ -1,4 +1,6 @@
-// Figures drawn by the real gnuplot: written files, their sizes, and the failures.
+// Figures drawn by the real gnuplot (written files, their sizes, the failures) and the process
+// handling seen through stand-ins for it.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "support/errors.hpp"
 #include "support/plot.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "tests/common/run_executable.hpp"
 
 namespace {
 
@@ -138,18 +141,17 @@ TEST_F(PlotGnuplot, EmptyAndAllZeroSeriesStillRender) {
   EXPECT_EQ(png_size(slurp(dir_ / "empty.png")).first, 800u);
 }
 
-TEST_F(PlotGnuplot, UnwritablePathIsAnErrorNamingTheFileAndWritesNothingToStdout) {
+TEST_F(PlotGnuplot, UnwritablePathIsPythonsErrorAndWritesNothingToStdout) {
   const plot::Figure fig = two_panels();
   const fs::path bad = dir_ / "missing" / "fig.png";
   testing::internal::CaptureStdout();
   try {
     fig.savefig(bad, 150);
     ADD_FAILURE() << "saving into a missing folder succeeded";
-  } catch (const support::RuntimeError& e) {
-    EXPECT_THAT(e.what(), HasSubstr(bad.string()));
+  } catch (const support::FileNotFoundError& e) {
+    EXPECT_EQ(e.what(), "[Errno 2] No such file or directory: '" + bad.string() + "'");
   }
-  // gnuplot writes the image to its standard output when it cannot open the file: that must
-  // not reach ours.
+  // gnuplot draws on its standard output, which is ours to read, never the program's.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -167,19 +169,82 @@ TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
-TEST_F(PlotGnuplot, ShowReturnsAtOnceWithoutAWindow) {
+TEST_F(PlotGnuplot, ShowWithoutAWindowWarnsOnceAndReturns) {
   const plot::Figure fig = two_panels();
+  testing::internal::CaptureStderr();
   {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
     EXPECT_NO_THROW(fig.show());  // no display: nothing to open, nothing to wait for
+    EXPECT_NO_THROW(fig.show());  // the same warning is not repeated
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "UserWarning: the figure cannot be shown: no display\n");
   plot::Figure closed = two_panels();
   closed.close();
   ScopedEnv display("DISPLAY", ":99");
-  EXPECT_NO_THROW(closed.show());  // a closed figure is not shown
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(closed.show());  // a closed figure is not shown, and nothing is said
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   if (plot::choose_window_terminal(*plot::gnuplot_terminals(), true, false))
     GTEST_SKIP() << "this gnuplot has a window terminal; a fake display would be tried";
+  testing::internal::CaptureStderr();
   EXPECT_NO_THROW(fig.show());  // gnuplot without window terminals: nothing to open
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "UserWarning: the figure cannot be shown: gnuplot has no window terminal "
+            "(install gnuplot-qt)\n");
+}
+
+// A stand-in gnuplot (a shell script) first on PATH for one test.
+class StandInGnuplot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("stand_in_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  ScopedEnv path_to(const std::string& body) {
+    std::ofstream(dir_ / "gnuplot") << "#!/bin/sh\n" << body;
+    fs::permissions(dir_ / "gnuplot", fs::perms::owner_all);
+    return ScopedEnv("PATH", (dir_.string() + ":/usr/bin:/bin").c_str());
+  }
+  fs::path dir_;
+};
+
+TEST_F(StandInGnuplot, OutputLargerThanAPipeComesBackWhileTheScriptIsWritten) {
+  // Both directions at once: a script and an image far beyond a pipe's buffer.
+  const ScopedEnv path = path_to("head -c 1000000 /dev/zero\ncat >/dev/null\necho done >&2\n");
+  const plot::GnuplotRun run = plot::run_gnuplot(std::string(1 << 20, '#'), 30);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.size(), 1000000u);
+  EXPECT_EQ(run.errors, "done\n");
+}
+
+TEST_F(StandInGnuplot, DeadlineEndsTheGroupUnlessTheWindowIsOpen) {
+  const ScopedEnv path = path_to(
+      "sleep 30 &\necho $! > \"$0.child\"\n"
+      "echo '" + std::string(plot::window_open_line) + "'\nwait\n");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    plot::run_gnuplot("plot x\n", 0.25);
+    ADD_FAILURE() << "a gnuplot that never ends returned";
+  } catch (const support::RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "gnuplot did not finish within 0.25 s");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1250));
+  pid_t child = 0;
+  std::ifstream(dir_ / "gnuplot.child") >> child;
+  ASSERT_GT(child, 0);
+  // Its child was in its group and is ended with it.
+  EXPECT_TRUE(run_executable::ended(child));
+
+  // A window that says it is open is waited for as long as it stays: here one second.
+  const ScopedEnv window = path_to(
+      "cat >/dev/null\necho '" + std::string(plot::window_open_line) + "'\nsleep 1\nexit 3\n");
+  const auto shown = std::chrono::steady_clock::now();
+  EXPECT_EQ(plot::run_gnuplot("pause mouse close\n", 0.25, plot::GnuplotWait::window_open).status, 3);
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(1));
 }
 
 TEST(PlotShow, OpensTheWindowTerminalAndWaitsForGnuplot) {

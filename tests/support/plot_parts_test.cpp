@@ -47,8 +47,9 @@ TEST(PlotText, WidthEstimateCountsScriptsSmallerAndStackedOnce) {
   EXPECT_NEAR(ndp - n, 0.8 * 0.838, 1e-9);  // stacked: the wider script (+) sets the advance
   EXPECT_EQ(plot::gnuplot_quote("it's"), "'it''s'");
   EXPECT_EQ(plot::gnuplot_quote("a\\b"), "'a\\b'");
-  // A line break must not end the gnuplot command: escaped inside double quotes.
-  EXPECT_EQ(plot::gnuplot_quote("x.png'\nsystem \"rm\"\t\\"), "\"x.png'\\nsystem \\\"rm\\\"\\011\\\\\"");
+  // Only single quotes, where gnuplot expands nothing; a line break must not end the command.
+  EXPECT_EQ(plot::gnuplot_quote("x.png'\nsystem \"rm\"\t\\"), "'x.png'' system \"rm\" \\'");
+  EXPECT_EQ(plot::gnuplot_quote("`touch x` $(y) @z ~\x7f"), "'`touch x` $(y) @z ~ '");
 }
 
 TEST(PlotStyle, ColoursFormatStringsAndDashes) {

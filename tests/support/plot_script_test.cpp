@@ -68,7 +68,9 @@ TEST(PlotScript, OnePanelWithTwinAxisCarriesEverySetting) {
   const std::string s = fig.script(plot::file_target("out.png", 150));
   // 6 x 6 inches at 150 dpi; fonts at 10 pt are 10 * 150/96 gnuplot points.
   EXPECT_THAT(s, HasSubstr("set terminal pngcairo size 900,900 enhanced font 'DejaVu Sans,15.62'"));
-  EXPECT_THAT(s, HasSubstr("set output 'out.png'\n"));
+  // The image goes to gnuplot's standard output: the script never names the file.
+  EXPECT_THAT(s, Not(HasSubstr("out.png")));
+  EXPECT_THAT(s, Not(HasSubstr("set output")));
   EXPECT_THAT(s, HasSubstr("$line0 << EOD\n50 1e+16\n325 1e+17\n600 2e+17\nEOD\n"));
   // Styles: "r-" at 2 pt is 2 * 150/72 px; "b-"; "r--" with alpha 0.6 (transparency 0x66)
   // and dashes 3.7/1.6 line widths; "g-" on the twin; the dotted black axhline on the twin.
