@@ -7,7 +7,7 @@
 # Several may be given; none means all three.
 set -eu
 build_packages="cmake g++ make ninja-build libgsl-dev xtensor-dev xtl-dev"
-test_packages="libgtest-dev libgmock-dev libbenchmark-dev"
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev"
 cross_packages="g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
 [ $# -gt 0 ] || set -- test cross
 wanted="$build_packages"
