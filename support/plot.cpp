@@ -72,6 +72,7 @@ void Axes::plot(std::span<const double> x, std::span<const double> y, std::strin
   l.x.assign(x.begin(), x.end());
   l.y.assign(y.begin(), y.end());
   state_->lines.push_back(std::move(l));
+  state_->y_view_stale = true;
 }
 
 void Axes::plot(std::span<const double> x, std::span<const double> y,
@@ -96,7 +97,16 @@ void Axes::axhline(double y, const LineOptions& options) {
   Line l = make_line({}, options, scratch);
   l.horizontal = true;
   l.level = y;
+  // Matplotlib compares the level with the view limits of this moment (autoscaled from the
+  // lines so far) and asks for the y axis to be autoscaled again only when it lies outside them;
+  // the level is in the data limits either way.
+  const auto [low, high] = detail::y_view(*state_);
+  if (!state_->ylim) {
+    state_->y_view = std::pair{low, high};
+    state_->y_view_stale = false;
+  }
   state_->lines.push_back(std::move(l));
+  if (y < low || y > high) state_->y_view_stale = true;
 }
 
 void Axes::set_xlabel(std::string text, const TextOptions& options) {
@@ -119,6 +129,7 @@ void Axes::set_yscale(std::string_view scale) {
   else
     throw ValueError("'" + std::string(scale) +
                      "' is not a valid value for scale; supported values are 'linear', 'log'");
+  state_->y_view_stale = true;
 }
 
 void Axes::set_xlim(double low, double high) {

@@ -110,7 +110,9 @@ class Axes {
                 const LineOptions& options = {});
   void semilogy(std::span<const double> x, std::span<const double> y,
                 const LineOptions& options);
-  // A horizontal line across the axes at y (data units); it counts in the y autoscaling.
+  // A horizontal line across the axes at y (data units). It re-scales the y axis only when y lies
+  // outside the view limits of the moment; it counts in the data limits that any later
+  // autoscaling uses.
   void axhline(double y, const LineOptions& options = {});
 
   void set_xlabel(std::string text, const TextOptions& options = {});

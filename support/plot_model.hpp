@@ -38,6 +38,10 @@ struct AxesState {
   std::string xlabel_color, ylabel_color;
   bool ylog = false;
   std::optional<std::pair<double, double>> xlim, ylim;
+  // The y view as Matplotlib keeps it between calls: the limits last autoscaled, and whether a
+  // call (plot, set_yscale, an axhline outside them) asked for them to be autoscaled again.
+  std::optional<std::pair<double, double>> y_view;
+  bool y_view_stale = false;
   bool grid = false;
   GridOptions grid_options;
   std::optional<Legend> legend;

@@ -40,8 +40,12 @@ constexpr double autoscale_margin = 0.05;  // axes.xmargin / axes.ymargin
 constexpr double nonsingular_expander = 0.05;
 // Legend geometry, in units of the font size (legend.* rc values).
 constexpr double legend_borderpad = 0.4, legend_labelspacing = 0.5, legend_borderaxespad = 0.5;
+constexpr double legend_handlelength = 2.0, legend_handletextpad = 0.8, legend_columnspacing = 2.0;
 constexpr double legend_framealpha = 0.8;
-constexpr double key_char_em = 0.6, key_extra_chars = 4.75;  // gnuplot's key sizing
+// gnuplot's key, measured with samplen 2 in the cairo terminals: each column is (title length +
+// 4.75 + `width`) character widths of 0.645 em; the box is (rows x spacing + `height`) lines of
+// 1.18 em.
+constexpr double key_char_em = 0.645, key_extra_chars = 4.75, key_line_em = 1.18;
 constexpr std::string_view legend_edgecolor = "#cccccc";
 // Figure pads: tight_layout's pad of 1.08 font sizes; constrained layout's 3/72 inch plus 2 %
 // of the figure between panels; without a layout engine, figure.subplot.* fractions.
@@ -158,11 +162,16 @@ bool drawable(double x, double y, bool ylog) {
   return std::isfinite(x) && std::isfinite(y) && (!ylog || y > 0);
 }
 
-void add_x_extent(const AxesState& a, Extent& e) {
-  for (const Line& l : a.lines)
-    if (!l.horizontal)
-      for (std::size_t i = 0; i < l.x.size(); ++i)
-        if (std::isfinite(l.x[i]) && std::isfinite(l.y[i])) e.add(l.x[i]);
+// Adds the x values of the axes' plotted lines; whether it has any such line.
+bool add_x_extent(const AxesState& a, Extent& e) {
+  bool plotted = false;
+  for (const Line& l : a.lines) {
+    if (l.horizontal) continue;
+    plotted = true;
+    for (std::size_t i = 0; i < l.x.size(); ++i)
+      if (std::isfinite(l.x[i]) && std::isfinite(l.y[i])) e.add(l.x[i]);
+  }
+  return plotted;
 }
 
 Extent y_extent(const AxesState& a) {
@@ -189,15 +198,26 @@ std::pair<double, double> nonsingular(double lo, double hi, bool log) {
   return {lo - nonsingular_expander * std::abs(lo), hi + nonsingular_expander * std::abs(hi)};
 }
 
-// Autoscaled limits: the data range widened by 5 % on each side (in log space on a log axis).
+// Autoscaled limits as autoscale_view makes them: the data range made non-singular (without
+// finite data, the locator's default (-0.05, 0.05), or a decade on a log axis), then widened by
+// 5 % on each side (in log space on a log axis).
 std::pair<double, double> autoscale(Extent e, bool log) {
-  if (e.empty()) return log ? std::pair{1.0, 10.0} : std::pair{0.0, 1.0};
+  const auto [lo, hi] = e.empty() ? log ? std::pair{1.0, 10.0}
+                                        : std::pair{-nonsingular_expander, nonsingular_expander}
+                                  : nonsingular(e.lo, e.hi, log);
   if (log) {
-    const double l0 = std::log10(e.lo), l1 = std::log10(e.hi), d = (l1 - l0) * autoscale_margin;
-    return nonsingular(std::pow(10.0, l0 - d), std::pow(10.0, l1 + d), true);
+    const double l0 = std::log10(lo), l1 = std::log10(hi), d = (l1 - l0) * autoscale_margin;
+    return {std::pow(10.0, l0 - d), std::pow(10.0, l1 + d)};
   }
-  const double d = (e.hi - e.lo) * autoscale_margin;
-  return nonsingular(e.lo - d, e.hi + d, false);
+  const double d = (hi - lo) * autoscale_margin;
+  return {lo - d, hi + d};
+}
+
+// The y limits the axes has between calls, set_ylim aside: autoscaled from its lines when a call
+// asked for it, else the last ones, (0, 1) before any.
+std::pair<double, double> automatic_y(const AxesState& a) {
+  if (a.y_view_stale) return autoscale(y_extent(a), a.ylog);
+  return a.y_view.value_or(std::pair{0.0, 1.0});
 }
 
 // Limits set by the user, checked as set_xlim / set_ylim do when the axes are drawn.
@@ -276,22 +296,49 @@ std::size_t legend_rows(const Legend& legend) {
   return (n + ncol - 1) / ncol;
 }
 
-// The key box gnuplot draws: every column as wide as the longest entry, sized from its own
-// estimate of the text (0.6 em per character) plus the sample and padding (4.75 characters,
-// measured with samplen 2); the height as Matplotlib lays out the rows.
+// The legend box as Matplotlib lays it out: entries fill the columns top to bottom, the first
+// columns one longer where they do not divide evenly; each row as high as its text, each column
+// as wide as its longest text plus the handle and its pad; borderpad around it all.
 LegendBox legend_box(const Legend& legend) {
   const std::size_t n = legend.handles.size();
   if (n == 0) return {};
-  const std::size_t ncol = std::size_t(std::max(1, legend.options.ncol));
-  const std::size_t rows = legend_rows(legend);
+  const std::size_t ncol = std::min(n, std::size_t(std::max(1, legend.options.ncol)));
+  const std::size_t base = n / ncol, longer = n % ncol;
+  double width = 2 * legend_borderpad + double(ncol - 1) * legend_columnspacing;
+  double height = 0;
+  std::size_t first = 0;
+  for (std::size_t c = 0; c < ncol; ++c) {
+    const std::size_t rows = base + (c < longer ? 1 : 0);
+    double text_width = 0, column_height = double(rows - 1) * legend_labelspacing;
+    for (std::size_t i = first; i < first + rows; ++i) {
+      const FigureText t = figure_text(handle_line(legend.handles[i]).label);
+      text_width = std::max(text_width, t.width_em);
+      column_height += t.height_em;
+    }
+    width += legend_handlelength + legend_handletextpad + text_width;
+    height = std::max(height, column_height);
+    first += rows;
+  }
+  return {width * font_pt, (height + 2 * legend_borderpad) * font_pt};
+}
+
+// gnuplot's key sized to that box: the extra `width` in characters, and the line `spacing` and
+// extra `height` that give its height with rows of equal height.
+struct KeySize {
+  double width, spacing, height;
+};
+
+KeySize key_size(const Legend& legend, LegendBox box) {
+  const std::size_t ncol = std::min(legend.handles.size(),
+                                    std::size_t(std::max(1, legend.options.ncol)));
   std::size_t glyphs = 0;
   for (const LegendHandle& h : legend.handles)
     glyphs = std::max(glyphs, figure_text(handle_line(h).label).glyphs);
-  const double width =
-      double(std::min(ncol, n)) * (double(glyphs) + key_extra_chars) * key_char_em * font_pt;
-  const double height = (2 * legend_borderpad + double(rows) * line_height +
-                         double(rows - 1) * legend_labelspacing) * font_pt;
-  return {width, height};
+  const double rows = double(legend_rows(legend));
+  const double column_chars = box.width / font_pt / key_char_em / double(ncol);
+  const double rows_em = box.height / font_pt - 2 * legend_borderpad + legend_labelspacing;
+  return {column_chars - double(glyphs) - key_extra_chars, rows_em / rows / key_line_em,
+          (2 * legend_borderpad - legend_labelspacing) / key_line_em};
 }
 
 // Where a legend location puts the box: the fraction of the box that sits on the anchor
@@ -487,26 +534,32 @@ class Renderer {
   void set_limits() {
     const bool shared = fig_.options.sharex;
     Extent all_x;
+    bool all_plotted = false;
     std::optional<std::pair<double, double>> shared_xlim;
     for (PanelView& v : views_) {
-      add_x_extent(*v.host, all_x);
-      if (v.twin) add_x_extent(*v.twin, all_x);
+      all_plotted = add_x_extent(*v.host, all_x) || all_plotted;
+      if (v.twin) all_plotted = add_x_extent(*v.twin, all_x) || all_plotted;
       if (v.host->xlim) shared_xlim = v.host->xlim;
     }
     for (PanelView& v : views_) {
       Extent ex;
-      add_x_extent(*v.host, ex);
-      if (v.twin) add_x_extent(*v.twin, ex);
+      bool plotted = add_x_extent(*v.host, ex);
+      if (v.twin) plotted = add_x_extent(*v.twin, ex) || plotted;
+      if (shared) {
+        ex = all_x;
+        plotted = all_plotted;
+      }
+      // Only plot asks for the x axis to be autoscaled; an axhline spans it in axes units.
       const auto xlim = shared ? shared_xlim : v.host->xlim;
-      std::tie(v.x.v0, v.x.v1) =
-          resolve_limits(xlim, autoscale(shared ? all_x : ex, false), false, "x");
+      std::tie(v.x.v0, v.x.v1) = resolve_limits(
+          xlim, plotted ? autoscale(ex, false) : std::pair{0.0, 1.0}, false, "x");
       v.y.log = v.host->ylog;
       std::tie(v.y.v0, v.y.v1) =
-          resolve_limits(v.host->ylim, autoscale(y_extent(*v.host), v.y.log), v.y.log, "y");
+          resolve_limits(v.host->ylim, automatic_y(*v.host), v.y.log, "y");
       if (v.twin) {
         v.y2.log = v.twin->ylog;
-        std::tie(v.y2.v0, v.y2.v1) = resolve_limits(
-            v.twin->ylim, autoscale(y_extent(*v.twin), v.y2.log), v.y2.log, "y");
+        std::tie(v.y2.v0, v.y2.v1) =
+            resolve_limits(v.twin->ylim, automatic_y(*v.twin), v.y2.log, "y");
       }
     }
   }
@@ -822,6 +875,7 @@ class Renderer {
     if (!shows_legend(owner)) return;
     const Legend& legend = *owner->legend;
     const LegendBox box = legend_box(legend);
+    const KeySize key = key_size(legend, box);
     const std::string_view loc = legend.options.loc == "best" && !legend.options.bbox_to_anchor
                                      ? best_location(*owner, v, yview, box)
                                      : std::string_view(legend.options.loc);
@@ -837,7 +891,8 @@ class Renderer {
     s += "unset border\nunset tics\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n";
     s += "set key at graph " + fixed(kx, 5) + "," + fixed(ky, 5) + " " + hj + " " + vj +
          " reverse Left vertical maxrows " + std::to_string(legend_rows(legend)) +
-         " samplen 2 spacing 1.1 width 0 height 0.6 opaque box lc rgb '" +
+         " samplen 2 spacing " + fixed(key.spacing, 3) + " width " + fixed(key.width, 3) +
+         " height " + fixed(key.height, 3) + " opaque box lc rgb '" +
          gnuplot_color(legend_edgecolor, legend_framealpha) + "' lw " +
          fixed(axes_linewidth * device_.line_units, 3) + "\n";
     s += "plot NaN notitle";
@@ -857,6 +912,12 @@ class Renderer {
 };
 
 }  // namespace
+
+std::pair<double, double> y_view(const AxesState& a) {
+  if (!a.ylim) return automatic_y(a);
+  const auto [lo, hi] = *a.ylim;
+  return {std::min(lo, hi), std::max(lo, hi)};
+}
 
 void check_legend_location(std::string_view loc) {
   if (loc != "best") (void)placement_of(loc);

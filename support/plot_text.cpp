@@ -12,16 +12,23 @@ namespace {
 constexpr double script_scale = 0.8;
 constexpr std::string_view minus_sign = "\u2212";
 
-// Advance widths of DejaVu Sans in em, by character class (digits 0.636, capitals about 0.7,
-// lower case about 0.6, blank 0.318, the operators + = < > 0.838); wide (CJK) characters take
-// a full em.
+// Advance widths of DejaVu Sans in em for the printable ASCII characters (from the font's
+// unhinted horizontal advances, 2048 units per em); other characters: about 0.62 em, wide (CJK)
+// ones a full em.
+constexpr double ascii_advance_em[95] = {
+    0.318, 0.401, 0.460, 0.838, 0.636, 0.950, 0.780, 0.275, 0.390, 0.390, 0.500, 0.838,
+    0.318, 0.361, 0.318, 0.337, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636, 0.636,
+    0.636, 0.636, 0.337, 0.337, 0.838, 0.838, 0.838, 0.531, 1.000, 0.684, 0.686, 0.698,
+    0.770, 0.632, 0.575, 0.775, 0.752, 0.295, 0.295, 0.656, 0.557, 0.863, 0.748, 0.787,
+    0.603, 0.787, 0.695, 0.635, 0.611, 0.732, 0.684, 0.989, 0.685, 0.611, 0.685, 0.390,
+    0.337, 0.390, 0.838, 0.500, 0.500, 0.613, 0.635, 0.550, 0.635, 0.615, 0.352, 0.635,
+    0.634, 0.278, 0.278, 0.579, 0.278, 0.974, 0.634, 0.612, 0.635, 0.635, 0.411, 0.521,
+    0.392, 0.634, 0.592, 0.818, 0.592, 0.592, 0.525, 0.636, 0.337, 0.636, 0.838,
+};
+
 double advance_em(unsigned char lead) {
-  if (lead == ' ') return 0.318;
-  if (lead == '+' || lead == '=' || lead == '<' || lead == '>') return 0.838;
-  if (std::isdigit(lead)) return 0.636;
-  if (std::isupper(lead)) return 0.70;
-  if (std::islower(lead)) return 0.58;
-  if (lead < 0x80) return 0.45;
+  if (lead >= 0x20 && lead < 0x7F) return ascii_advance_em[lead - 0x20];
+  if (lead < 0x80) return 0;
   return lead >= 0xE3 ? 1.0 : 0.62;
 }
 
@@ -51,10 +58,17 @@ void append_plain(std::string_view s, double scale, FigureText& out) {
   }
 }
 
+// Which scripts a text's math holds: they set the height of its line.
+struct Scripts {
+  bool math = false, sub = false, sup = false;
+  bool sup_minus = false;  // every superscript is a minus sign, which rises less than a '+'
+};
+
 // Recursive-descent translation of the inside of $...$.
 class MathParser {
  public:
-  MathParser(std::string_view src, FigureText& out) : src_(src), out_(out) {}
+  MathParser(std::string_view src, FigureText& out, Scripts& scripts)
+      : src_(src), out_(out), scripts_(scripts) {}
 
   void parse_sequence(bool upright, double scale, bool until_brace) {
     while (pos_ < src_.size()) {
@@ -146,28 +160,38 @@ class MathParser {
     bool first = true;
     char seen = 0;
     double first_width = 0;
+    std::size_t first_glyphs = 0;
     while (pos_ < src_.size() && (src_[pos_] == '^' || src_[pos_] == '_') &&
            src_[pos_] != seen) {
       const char kind = src_[pos_++];
       skip_blanks();
       if (pos_ >= src_.size()) throw ValueError("Missing script in mathtext: " + std::string(src_));
-      const bool stack = first && next_script_follows(kind);
-      if (stack) {
-        out_.enhanced += '@';
-        ++out_.glyphs;  // gnuplot's length estimate counts the stacking mark
+      if (kind == '_') {
+        scripts_.sub = true;
+      } else {
+        scripts_.sup_minus = (scripts_.sup_minus || !scripts_.sup) && src_[pos_] == '-';
+        scripts_.sup = true;
       }
+      const bool stack = first && next_script_follows(kind);
+      if (stack) out_.enhanced += '@';
       out_.enhanced += kind;
       out_.enhanced += '{';
       const double before = out_.width_em;
+      const std::size_t glyphs_before = out_.glyphs;
       parse_atom(upright, scale * script_scale);
       out_.enhanced += '}';
       const double width = out_.width_em - before;
+      const std::size_t glyphs = out_.glyphs - glyphs_before;
       if (stack) {
-        // The stacked script takes no room; the wider of the two sets the advance.
+        // The stacked script takes no room; the wider of the two sets the advance (and the
+        // longer of the two gnuplot's count).
         first_width = width;
+        first_glyphs = glyphs;
         out_.width_em = before;
+        out_.glyphs = glyphs_before;
       } else if (!first) {
         out_.width_em = before + std::max(width, first_width);
+        out_.glyphs = glyphs_before + std::max(glyphs, first_glyphs);
       }
       seen = first ? kind : seen;
       first = false;
@@ -201,8 +225,19 @@ class MathParser {
 
   std::string_view src_;
   FigureText& out_;
+  Scripts& scripts_;
   std::size_t pos_ = 0;
 };
+
+// The height of the text's line as Matplotlib 3.6 lays out 10-point DejaVu Sans at 100 dpi
+// (measured: a plain line is as high as "lp", 14 px; math lines grow with their scripts).
+double line_height_em(const Scripts& s) {
+  if (!s.math) return 1.008;
+  if (s.sub && s.sup) return s.sup_minus ? 1.368 : 1.534;  // $N_A^-$ ..., $N_D^+$ ...
+  if (s.sup) return 1.246;                                 // $N^+$
+  if (s.sub) return 1.181;                                 // $E_f$, $N_D$
+  return 1.296;                                            // Electron density $n$
+}
 
 // Whether the text has an even, non-zero number of unescaped '$' (Matplotlib's test for math).
 bool has_math(std::string_view s) {
@@ -221,6 +256,7 @@ bool has_math(std::string_view s) {
 
 FigureText figure_text(std::string_view mathtext) {
   FigureText out;
+  Scripts scripts;
   const bool math = has_math(mathtext);
   std::string piece;  // the current run of plain text or of math
   bool in_math = false;
@@ -232,8 +268,9 @@ FigureText figure_text(std::string_view mathtext) {
       continue;
     }
     if (c == '$' && math) {
+      scripts.math = true;
       if (in_math)
-        MathParser(piece, out).parse_sequence(false, 1.0, false);
+        MathParser(piece, out, scripts).parse_sequence(false, 1.0, false);
       else
         append_plain(piece, 1.0, out);
       piece.clear();
@@ -243,6 +280,7 @@ FigureText figure_text(std::string_view mathtext) {
     piece += c;
   }
   append_plain(piece, 1.0, out);
+  out.height_em = line_height_em(scripts);
   return out;
 }
 

@@ -10,7 +10,10 @@ namespace support::plot {
 struct FigureText {
   std::string enhanced;  // gnuplot enhanced text (still to be quoted for the script)
   double width_em = 0;   // estimated width in units of the font size (DejaVu Sans advances)
-  std::size_t glyphs = 0;  // characters as gnuplot counts them when it sizes a key box
+  double height_em = 0;  // height of its line as Matplotlib lays it out, in font sizes
+  // Length as gnuplot (in its utf8 encoding) estimates it when it sizes a key box: characters
+  // of the drawn text, of two stacked scripts the longer.
+  std::size_t glyphs = 0;
 };
 
 // Text outside dollar signs is literal: the characters enhanced text would interpret

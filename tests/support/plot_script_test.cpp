@@ -265,20 +265,97 @@ TEST(PlotScript, LegendBestAvoidsTheData) {
   EXPECT_THAT(fig.script(plot::file_target("b.png", 100)), HasSubstr(" left bottom reverse"));
 }
 
-TEST(PlotScript, AutoscaleAddsMatplotlibMarginsAndWidensASinglePoint) {
+// The limits of the first "set <axis>range [lo:hi]" line.
+std::pair<double, double> range_of(const std::string& script, const std::string& axis) {
+  std::smatch m;
+  const std::regex re("set " + axis + "range \\[([^:]+):([^\\]]+)\\]");
+  if (!std::regex_search(script, m, re)) return {NAN, NAN};
+  return {std::stod(m[1]), std::stod(m[2])};
+}
+
+// The script writes ranges a billionth of their width (of decades on a log axis) wider, so that
+// a tick on a limit stays: the tolerance covers that and nothing like a rule's difference.
+void expect_range(const std::string& script, const std::string& axis,
+                  std::pair<double, double> expected) {
+  const auto [lo, hi] = range_of(script, axis);
+  const double tolerance = 1e-7 * (std::abs(expected.first) + std::abs(expected.second));
+  EXPECT_NEAR(lo, expected.first, tolerance) << axis;
+  EXPECT_NEAR(hi, expected.second, tolerance) << axis;
+}
+
+// Limits as Matplotlib 3.6's autoscale_view makes them (values printed by Matplotlib): the data
+// range made non-singular first (equal values: +-5 % of the value; no finite data: the
+// locator's (-0.05, 0.05), a decade on a log axis), then 5 % margins.
+TEST(PlotScript, AutoscaleWidensASinglePointAndAnAxisWithoutDataAsMatplotlib) {
+  const double nan = NAN;
   struct Case {
-    std::vector<double> x;
-    const char* xrange;
+    std::vector<double> x, y;
+    bool ylog;
+    std::pair<double, double> xrange, yrange;
   } cases[] = {
-      {{50, 600}, "set xrange [22.4999"},        // 5 % of 550 on each side
-      {{300, 300, 300}, "set xrange [284.99999"},  // equal values: +-5 % of the value
-      {{}, "set xrange [-1e-09:1.000000001]"},   // no data: (0, 1)
+      {{50, 600}, {1, 2}, false, {22.5, 627.5}, {0.95, 2.05}},
+      {{300, 300, 300}, {1, 2, 3}, false, {283.5, 316.5}, {0.9, 3.1}},
+      {{0, 0}, {1, 2}, false, {-0.055, 0.055}, {0.95, 2.05}},
+      {{}, {}, false, {-0.055, 0.055}, {-0.055, 0.055}},
+      {{1, 2}, {nan, nan}, false, {-0.055, 0.055}, {-0.055, 0.055}},
+      {{1, 2}, {nan, nan}, true, {-0.055, 0.055}, {std::pow(10, -0.05), std::pow(10, 1.05)}},
+      {{1, 2}, {1e5, 1e5}, true, {0.95, 2.05}, {std::pow(10, 3.9), std::pow(10, 6.1)}},
   };
   for (const Case& c : cases) {
     plot::Figure fig;
-    fig.panel(0).plot(c.x, c.x);
-    EXPECT_THAT(fig.script(plot::file_target("a.png", 100)), HasSubstr(c.xrange)) << c.xrange;
+    fig.panel(0).plot(c.x, c.y);
+    if (c.ylog) fig.panel(0).set_yscale("log");
+    const std::string s = fig.script(plot::file_target("a.png", 100));
+    SCOPED_TRACE(c.x.empty() ? "no data" : std::to_string(c.x[0]));
+    expect_range(s, "x", c.xrange);
+    expect_range(s, "y", c.yrange);
   }
+  // Nothing plotted: the default view, (0, 1) on both axes.
+  const std::string empty = plot::Figure().script(plot::file_target("e.png", 100));
+  expect_range(empty, "x", {0, 1});
+  expect_range(empty, "y", {0, 1});
+}
+
+// axhline re-scales y only when its level lies outside the view limits at the time of the call;
+// a later plot autoscales over every line, horizontal ones included (values printed by
+// Matplotlib 3.6).
+TEST(PlotScript, AxhlineRescalesOnlyFromOutsideTheCurrentView) {
+  const std::vector<double> x{0, 1}, y{0.2, 0.8}, later{0.3, 0.4};
+  struct Case {
+    const char* name;
+    std::vector<double> levels;
+    bool plot_before, plot_after;
+    std::pair<double, double> yrange;
+  } cases[] = {
+      {"inside", {0.5}, true, false, {0.17, 0.83}},
+      {"inside, then outside", {0.5, 2}, true, false, {0.11, 2.09}},
+      {"inside, then a plot", {0.82}, true, true, {0.169, 0.851}},
+      {"alone, inside (0, 1)", {0.5}, false, false, {0, 1}},
+      {"alone, outside (0, 1)", {3}, false, false, {2.835, 3.165}},
+  };
+  for (const Case& c : cases) {
+    plot::Figure fig;
+    plot::Axes& ax = fig.panel(0);
+    if (c.plot_before) ax.plot(x, y);
+    for (double level : c.levels) ax.axhline(level);
+    if (c.plot_after) ax.plot(x, later);
+    SCOPED_TRACE(c.name);
+    expect_range(fig.script(plot::file_target("h.png", 100)), "y", c.yrange);
+  }
+
+  // A set_ylim wins, whatever the lines; a twin axis keeps its own view: its Fermi level from
+  // 0 to 1.08 eV with the band edges at 0 and 1.12 eV, the second inside the view.
+  plot::Figure fig;
+  fig.panel(0).plot(x, y);
+  fig.panel(0).axhline(5);
+  fig.panel(0).set_ylim(0, 1);
+  plot::Axes& twin = fig.panel(0).twinx();
+  twin.plot(x, std::vector<double>{1.08, 0.0});
+  twin.axhline(0);
+  twin.axhline(1.12);
+  const std::string s = fig.script(plot::file_target("t.png", 100));
+  expect_range(s, "y", {0, 1});
+  expect_range(s, "y2", {-0.054, 1.134});
 }
 
 TEST(PlotScript, EmptyAndUndrawableSeriesStayInTheLegendOnly) {
