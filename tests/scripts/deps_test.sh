@@ -60,7 +60,7 @@ install -y -q --no-install-recommends $expected"
   fi
 }
 
-everything="$build $tests g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
+everything="$build $tests g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix googletest wine64"
 # `make run`: the build packages only, never the tests', the cross tools or gnuplot.
 check "run, ready for the build" "$build" no "" "" "" run
 check "run, bare machine" "" no ":0" "" "$(echo $build)" run
@@ -71,7 +71,7 @@ check "test, wayland" "$build $tests" no "" "wayland-0" "gnuplot-qt" test
 check "test, no display" "$build $tests" no "" "" "gnuplot-nox" test
 check "test, gnuplot present" "$build $tests" yes ":0" "" "" test
 check "test and cross, cross missing" "$build $tests" yes "" "" \
-  "g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64" test cross
+  "g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix googletest wine64" test cross
 check "no set given: everything, ready" "$everything" yes "" "" ""
 if env -i PATH="$work/bin" /bin/sh "$deps" everything > /dev/null 2>&1; then
   echo "FAIL an unknown set is accepted"
