@@ -17,6 +17,7 @@
 #include "support/plot.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"
 
@@ -88,6 +89,31 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
     EXPECT_EQ(v[5], 0.0);                // no acceptors by default
     EXPECT_LT(std::fabs(v[6]), 1e-12);  // the neutrality residual
   }
+}
+
+// A one-temperature run at 300 K: every field of its row against the textbook model solved here
+// with GSL's F_1/2 (the defaults: me 1.08, mh 0.56, ND 1e16, no acceptors, 45 meV levels),
+// within the program's quadrature tolerance of 2e-9 relative and the printed digits.
+TEST_F(SolProgram, ARowIsTheNeutralLevelAndItsDensities) {
+  const run_executable::Result r = run({"--nT", "1", "--Tmin", "300", "--Tmax", "300", "--no-show"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+  ASSERT_EQ(lines.size(), 2u);
+  double v[7];
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "%lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6]),
+            7)
+      << lines[0];
+  const neutral_level::Level level =
+      neutral_level::at({1.12, 1.08, 0.56, 1e16, 0.0, 0.045, 0.045}, 300.0);
+  constexpr double printed = 1e-6;  // %.6e keeps 7 digits
+  EXPECT_EQ(v[0], 300.0);
+  EXPECT_NEAR(v[1], level.Ef, 1e-9);
+  EXPECT_NEAR(v[2], level.n, printed * level.n);
+  EXPECT_NEAR(v[3], level.p, printed * level.p);
+  EXPECT_NEAR(v[4], level.ND_plus, printed * level.ND_plus);
+  EXPECT_EQ(v[5], 0.0);
+  EXPECT_LT(std::fabs(v[6]), 1e-12);  // (p - n + ND+ - NA-) / (ND + NA) at the solved level
 }
 
 TEST_F(SolProgram, TemperatureCountAndEqualEnds) {

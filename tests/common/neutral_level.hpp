@@ -19,7 +19,7 @@ struct Material {
 };
 
 struct Level {
-  double Ef, n, p;
+  double Ef, n, p, ND_plus, NA_minus;
 };
 
 inline Level at(const Material& m, double T) {
@@ -32,11 +32,11 @@ inline Level at(const Material& m, double T) {
   const double Nc = dos(m.me), Nv = dos(m.mh);
   const auto n = [&](double Ef) { return Nc * gsl_sf_fermi_dirac_half((Ef - m.Eg) / kT); };
   const auto p = [&](double Ef) { return Nv * gsl_sf_fermi_dirac_half(-Ef / kT); };
-  const auto charge = [&](double Ef) {
-    const double donors = m.ND / (1 + m.gD * std::exp((Ef - (m.Eg - m.ED)) / kT));
-    const double acceptors = m.NA / (1 + m.gA * std::exp((m.EA - Ef) / kT));
-    return p(Ef) - n(Ef) + donors - acceptors;
+  const auto donors = [&](double Ef) {
+    return m.ND / (1 + m.gD * std::exp((Ef - (m.Eg - m.ED)) / kT));
   };
+  const auto acceptors = [&](double Ef) { return m.NA / (1 + m.gA * std::exp((m.EA - Ef) / kT)); };
+  const auto charge = [&](double Ef) { return p(Ef) - n(Ef) + donors(Ef) - acceptors(Ef); };
   // The charge falls with Ef: positive at the valence band edge, negative at the conduction's.
   double low = -1.0, high = m.Eg + 1.0;
   for (int i = 0; i < 200 && high - low > 1e-15; ++i) {
@@ -44,7 +44,7 @@ inline Level at(const Material& m, double T) {
     (charge(mid) > 0 ? low : high) = mid;
   }
   const double Ef = 0.5 * (low + high);
-  return {Ef, n(Ef), p(Ef)};
+  return {Ef, n(Ef), p(Ef), donors(Ef), acceptors(Ef)};
 }
 
 }  // namespace neutral_level
