@@ -9,6 +9,7 @@
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -81,13 +82,9 @@ TEST(Corvane3VeskSolve, OneSignedChargeEndsWithAnErrorInsteadOfWideningForever) 
     Args a;
     a.ND = ND;
     a.NA = NA;
-    try {
-      solve_Ef(300, a);
-      ADD_FAILURE() << "solved ND=" << ND << " NA=" << NA;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_STREQ(e.what(),
-                   "Cannot bracket Ef: deltaQ keeps one sign on [-250.0, 251.12] eV at T=300.0 K");
-    }
+    EXPECT_THROW_MSG(
+        solve_Ef(300, a), support::RuntimeError,
+        "Cannot bracket Ef: deltaQ keeps one sign on [-250.0, 251.12] eV at T=300.0 K");
   }
 }
 

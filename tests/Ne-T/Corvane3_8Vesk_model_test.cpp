@@ -10,6 +10,7 @@
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -80,12 +81,8 @@ TEST(Corvane3_8VeskSolve, EveryTemperatureOfTheDefaultSweepIsNeutral) {
 TEST(Corvane3_8VeskSolve, WideningStopsPastTenElectronvoltsAndTheRootFinderRefuses) {
   Args a;
   a.ND = -1e25;  // no Fermi level within reach balances it
-  try {
-    solve_Ef(Context::at(a, 300));
-    ADD_FAILURE() << "solved a one-signed charge";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "f(a) and f(b) must have different signs");
-  }
+  EXPECT_THROW_MSG(solve_Ef(Context::at(a, 300)), support::ValueError,
+                   "f(a) and f(b) must have different signs");
 }
 
 TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/errors.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -188,12 +189,7 @@ TEST(LumofermiErrors, OrdersAndOverflows) {
   EXPECT_NO_THROW(lf::FermiIntegral_half(3e205));
   EXPECT_THROW(lf::FermiIntegral_half(4e205), support::OverflowError);
   // Gamma(r + 1) at a pole in the non-degenerate series.
-  try {
-    lf::FermiIntegral_fast(-5.0, -2.0);
-    ADD_FAILURE() << "no error";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "math domain error");
-  }
+  EXPECT_THROW_MSG(lf::FermiIntegral_fast(-5.0, -2.0), support::ValueError, "math domain error");
   // A power of the integrand beyond the double range leaves the quadrature as its error.
   EXPECT_THROW(lf::FermiIntegral_fast(0.0, 200.0), support::OverflowError);
   EXPECT_THROW(lf::_func_Fr_x2(0.0, 0.0, -1.0), support::ZeroDivisionError);

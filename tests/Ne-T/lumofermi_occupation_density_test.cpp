@@ -7,6 +7,7 @@
 
 #include "Ne-T/lumofermi_integral.hpp"
 #include "support/errors.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -62,12 +63,8 @@ TEST(LumofermiOccupation, ArraysBroadcast) {
   const Array d = lf::ionized_donor_frac(0.0, 0.0, g);
   EXPECT_DOUBLE_EQ(d(2), 0.2);
   EXPECT_EQ(lf::log_fermi_dirac_h(x, 0.0).shape(), x.shape());
-  try {
-    lf::fermi_dirac_h(x, Array{1.0, 2.0});
-    ADD_FAILURE() << "no error";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "operands could not be broadcast together with shapes (3,) (2,) () ");
-  }
+  EXPECT_THROW_MSG(lf::fermi_dirac_h(x, Array{1.0, 2.0}), support::ValueError,
+                   "operands could not be broadcast together with shapes (3,) (2,) () ");
 }
 
 TEST(LumofermiOccupation, VectorFermiFunctionClipsTheExponent) {

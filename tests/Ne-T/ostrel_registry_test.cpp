@@ -14,6 +14,7 @@
 #include "support/errors.hpp"
 #include "support/lru_memo.hpp"
 #include "tests/common/argparse_replay.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -220,14 +221,9 @@ TEST(OstrelFiles, PathsExtendTheLastComponent) {
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("results/run"), "values"), "results/run_values.csv");
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("out.csv"), "trials"), "out.csv_trials.csv");
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("a//b/"), "trials"), "a/b_trials.csv");
-  for (const char* empty : {".", "", "/"}) {
-    try {
-      Ostrel::csv_path(ArgValue::path(empty), "timing");
-      ADD_FAILURE() << empty;
-    } catch (const support::ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), ArgValue::path(empty).repr() + " has an empty name");
-    }
-  }
+  for (const char* empty : {".", "", "/"})
+    EXPECT_THROW_MSG(Ostrel::csv_path(ArgValue::path(empty), "timing"), support::ValueError,
+                     ArgValue::path(empty).repr() + " has an empty name");
 }
 
 TEST(OstrelCommandLine, RecordedCasesThroughTheParser) {

@@ -10,6 +10,7 @@
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -70,12 +71,7 @@ TEST(PelmoraSolve, DefaultSweepFromEndToEnd) {
 TEST(PelmoraSolve, NoBracketUpToTwentyElectronvolts) {
   Args a;
   a.NA = 1e24;
-  try {
-    solveEf(50, a);
-    ADD_FAILURE() << "bracketed NA=1e24";
-  } catch (const support::RuntimeError& e) {
-    EXPECT_STREQ(e.what(), "Root bracket not found");
-  }
+  EXPECT_THROW_MSG(solveEf(50, a), support::RuntimeError, "Root bracket not found");
 }
 
 TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {

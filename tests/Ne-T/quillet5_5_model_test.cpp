@@ -11,6 +11,7 @@
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -90,14 +91,8 @@ TEST(QuilletSolve, NoBracketNamesTheTemperatureInItsShortestForm) {
   testing::internal::CaptureStderr();
   for (const auto& [T, message] : std::vector<std::pair<double, std::string>>{
            {50.0, "T=50.0 K でEfのブラケットが見つかりません"},
-           {123.456789, "T=123.456789 K でEfのブラケットが見つかりません"}}) {
-    try {
-      solve_Ef(T, never);
-      ADD_FAILURE() << "no error at T=" << T;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
-    }
-  }
+           {123.456789, "T=123.456789 K でEfのブラケットが見つかりません"}})
+    EXPECT_THROW_MSG(solve_Ef(T, never), support::RuntimeError, message);
   testing::internal::GetCapturedStderr();
 }
 

@@ -11,6 +11,7 @@
 #include "Ne-T/Ne_T_sol.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -65,14 +66,8 @@ TEST(SolFj, UnderflowOfTheScaleGivesExactZero) {
 TEST(SolFj, RejectsNonFiniteEtaWhateverJAndOrdersAtOrBelowMinusHalf) {
   const std::vector<std::pair<double, double>> bad = {
       {NAN, 0.5}, {INFINITY, 0.5}, {-INFINITY, 0.5}, {NAN, -3.0}, {0.0, -0.5}, {1.0, -2.0}};
-  for (const auto& [eta, j] : bad) {
-    try {
-      Fj(eta, j);
-      ADD_FAILURE() << "accepted eta=" << eta << " j=" << j;
-    } catch (const support::ValueError& e) {
-      EXPECT_STREQ(e.what(), "Fj requires finite eta and j > -0.5");
-    }
-  }
+  for (const auto& [eta, j] : bad)
+    EXPECT_THROW_MSG(Fj(eta, j), support::ValueError, "Fj requires finite eta and j > -0.5");
 }
 
 TEST(SolModel, TextFormEqualityAndHash) {
@@ -160,14 +155,7 @@ TEST(SolSolve, FailuresNameTheTemperature) {
   };
   // Half-widths up to 1e23 eV make the quadrature warn about roundoff on the way.
   testing::internal::CaptureStderr();
-  for (const auto& c : cases) {
-    try {
-      solve(c.T, c.s);
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases) EXPECT_THROW_MSG(solve(c.T, c.s), support::RuntimeError, c.message);
   testing::internal::GetCapturedStderr();
 }
 

@@ -20,6 +20,7 @@
 #include "support/quad.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -189,12 +190,8 @@ TEST(Brentq, RootsEndsAndErrors) {
   // An end where f is exactly zero is the root, whatever the other end.
   EXPECT_EQ(support::brentq([](double x) { return x - 3; }, 3.0, 10.0), 3.0);
   EXPECT_EQ(support::brentq([](double x) { return x - 3; }, -1.0, 3.0), 3.0);
-  try {
-    support::brentq(f, 2.0, 3.0);
-    ADD_FAILURE() << "no error for ends of one sign";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "f(a) and f(b) must have different signs");
-  }
+  EXPECT_THROW_MSG(support::brentq(f, 2.0, 3.0), support::ValueError,
+                   "f(a) and f(b) must have different signs");
   EXPECT_THROW(support::brentq(f, 0.0, 2.0, 2e-12, 4 * DBL_EPSILON, 2), support::RuntimeError);
   EXPECT_THROW(support::brentq([](double x) { return x > 0.5 ? NAN : -1.0; }, 0.0, 1.0),
                support::ValueError);

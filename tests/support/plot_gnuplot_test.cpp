@@ -14,6 +14,7 @@
 #include "support/errors.hpp"
 #include "support/plot.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -142,12 +143,7 @@ TEST_F(PlotGnuplot, UnwritablePathIsAnErrorNamingTheFileAndWritesNothingToStdout
   const plot::Figure fig = two_panels();
   const fs::path bad = dir_ / "missing" / "fig.png";
   testing::internal::CaptureStdout();
-  try {
-    fig.savefig(bad, 150);
-    ADD_FAILURE() << "saving into a missing folder succeeded";
-  } catch (const support::RuntimeError& e) {
-    EXPECT_THAT(e.what(), HasSubstr(bad.string()));
-  }
+  EXPECT_THROW_MSG(fig.savefig(bad, 150), support::RuntimeError, HasSubstr(bad.string()));
   // gnuplot writes the image to its standard output when it cannot open the file: that must
   // not reach ours.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -158,12 +154,7 @@ TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
   fs::create_directories(empty);
   ScopedEnv path("PATH", empty.c_str());
   const plot::Figure fig = two_panels();
-  try {
-    fig.savefig(dir_ / "x.png", 100);
-    ADD_FAILURE() << "saving without gnuplot succeeded";
-  } catch (const support::OSError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("gnuplot"));
-  }
+  EXPECT_THROW_MSG(fig.savefig(dir_ / "x.png", 100), support::OSError, HasSubstr("gnuplot"));
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
