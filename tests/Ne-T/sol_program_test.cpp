@@ -32,13 +32,6 @@ const std::string header =
     "gA=4.0)\n"
     "# T[K] Ef[eV] n p ND+ NA- relative_charge_residual\n";
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // A fresh working folder per test, removed afterwards.
 class SolProgram : public testing::Test {
  protected:
@@ -59,11 +52,11 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(r.out.substr(0, header.size()), header);
-  const std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+  const std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
   ASSERT_EQ(lines.size(), 113u);
   EXPECT_EQ(lines.back(), "# CSV: " + (dir / "carrier_statistics.csv").string());
 
-  const std::vector<std::string> csv = split_lines([&] {
+  const std::vector<std::string> csv = run_executable::lines([&] {
     std::ifstream in(dir / "carrier_statistics.csv", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
@@ -97,7 +90,7 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
 TEST_F(SolProgram, ARowIsTheNeutralLevelAndItsDensities) {
   const run_executable::Result r = run({"--nT", "1", "--Tmin", "300", "--Tmax", "300", "--no-show"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+  const std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
   ASSERT_EQ(lines.size(), 2u);
   double v[7];
   ASSERT_EQ(std::sscanf(lines[0].c_str(), "%lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
@@ -131,7 +124,7 @@ TEST_F(SolProgram, TemperatureCountAndEqualEnds) {
     args.push_back("--no-show");
     const run_executable::Result r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+    std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
     lines.pop_back();  // the CSV line
     std::vector<std::string> temperatures;
     for (const std::string& line : lines) {
@@ -162,7 +155,7 @@ TEST_F(SolProgram, ChecksRunInOrderAndReportTheFirstFailure) {
     const run_executable::Result r = run(args);
     EXPECT_EQ(r.status, 2) << message;
     EXPECT_EQ(r.out, "") << message;
-    const std::vector<std::string> err = split_lines(r.err);
+    const std::vector<std::string> err = run_executable::lines(r.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.front().substr(0, 16), "usage: Ne_T_sol ");
     EXPECT_EQ(err.back(), "Ne_T_sol: error: " + message);
@@ -203,14 +196,14 @@ TEST_F(SolProgram, UnwritableFilesEndWithOneLineAfterTheTable) {
     args.insert(args.end(), {"--nT", "2"});
     const run_executable::Result r = run_executable::run(exe, args, c.env, dir.string());
     EXPECT_EQ(r.status, c.csv_line ? 0 : 1) << r.err;
-    const std::vector<std::string> out = split_lines(r.out);
+    const std::vector<std::string> out = run_executable::lines(r.out);
     ASSERT_EQ(out.size(), c.csv_line ? 6u : 5u) << r.out;
     EXPECT_EQ(out.back().substr(0, 7) == "# CSV: ", c.csv_line);
     if (!c.err.empty()) {
       EXPECT_EQ(r.err, c.err);
     }
     if (!c.csv_line) {
-      EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+      EXPECT_EQ(run_executable::lines(r.err).size(), 1u) << r.err;
     }
   }
 }

@@ -32,6 +32,7 @@
 #include "support/argparse.hpp"
 #include "support/program.hpp"
 #include "tests/common/run_executable.hpp"
+#include "tests/common/scoped_env.hpp"
 
 namespace argparse_replay {
 
@@ -110,32 +111,6 @@ inline std::vector<std::string> parse_string_array(std::string_view text) {
   }
 }
 
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // The records were made with standard output on a pipe; when the tests run in a terminal,
 // standard output is pointed at /dev/null meanwhile, so the terminal's width is not used.
 class NoTerminalStdout {
@@ -202,7 +177,7 @@ inline std::string dump(const support::ParsedArgs& args) {
 
 // Runs `parse_and_print` on the case's command line in the case's environment.
 inline Outcome run(const Case& c, const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
-  detail::ScopedEnv columns("COLUMNS", c.columns);
+  ScopedEnv columns("COLUMNS", c.columns);
   detail::NoTerminalStdout no_terminal;
   std::vector<const char*> argv;
   for (const std::string& word : c.argv) argv.push_back(word.c_str());

@@ -144,7 +144,7 @@ TEST(ArgparseReplay, TerminalWidthIsUsedWhenColumnsIsUnset) {
   dup2(slave, STDOUT_FILENO);
   std::string err;
   {
-    argparse_replay::detail::ScopedEnv no_columns("COLUMNS", std::nullopt);
+    ScopedEnv no_columns("COLUMNS", std::nullopt);
     const support::ProgramArgs program{c.argv.front(), {c.argv.begin() + 1, c.argv.end()}};
     try {
       ostrel(program);

@@ -15,6 +15,8 @@
 #include "support/plot.hpp"
 #include "support/plot_gnuplot.hpp"
 #include "tests/common/expect_throw.hpp"
+#include "tests/common/png_size.hpp"
+#include "tests/common/scoped_env.hpp"
 
 namespace {
 
@@ -26,41 +28,6 @@ std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Width and height from a PNG's IHDR chunk (big-endian, right after the 8-byte signature and
-// the chunk's length and type).
-std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
-  auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png.at(at + i));
-    return v;
-  };
-  EXPECT_EQ(png.substr(1, 3), "PNG");
-  EXPECT_EQ(png.substr(12, 4), "IHDR");
-  return {be32(16), be32(20)};
-}
-
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class PlotGnuplot : public ::testing::Test {
  protected:
@@ -96,13 +63,13 @@ class PlotGnuplot : public ::testing::Test {
 TEST_F(PlotGnuplot, PngHasInchesTimesDpiPixels) {
   const plot::Figure fig = two_panels();
   fig.savefig(dir_ / "Fellwick.png", 150);
-  EXPECT_EQ(png_size(slurp(dir_ / "Fellwick.png")), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
+  EXPECT_EQ(png_size::of(dir_ / "Fellwick.png"), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
   plot::Figure small = plot::subplots({.figsize = {9, 5.5}});
   small.savefig(dir_ / "small.png", 180);
-  EXPECT_EQ(png_size(slurp(dir_ / "small.png")), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
+  EXPECT_EQ(png_size::of(dir_ / "small.png"), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
   // No extension: a PNG, with the extension added as Matplotlib does.
   small.savefig(dir_ / "noext", 100);
-  EXPECT_EQ(png_size(slurp(dir_ / "noext.png")), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
+  EXPECT_EQ(png_size::of(dir_ / "noext.png"), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
 }
 
 TEST_F(PlotGnuplot, OddFileNamesAreWrittenAsGiven) {
@@ -110,7 +77,7 @@ TEST_F(PlotGnuplot, OddFileNamesAreWrittenAsGiven) {
   const plot::Figure fig = two_panels();
   const fs::path odd = dir_ / "it's \"odd\"\nname.png";
   fig.savefig(odd, 50);
-  EXPECT_EQ(png_size(slurp(odd)), (std::pair<std::uint32_t, std::uint32_t>{400, 450}));
+  EXPECT_EQ(png_size::of(odd), (std::pair<std::uint32_t, std::uint32_t>{400, 450}));
 }
 
 TEST_F(PlotGnuplot, VectorFormatsFollowTheExtension) {
@@ -136,7 +103,7 @@ TEST_F(PlotGnuplot, EmptyAndAllZeroSeriesStillRender) {
   fig.panel(0).legend({.loc = "upper left"});
   fig.tight_layout();
   EXPECT_NO_THROW(fig.savefig(dir_ / "empty.png", 100));
-  EXPECT_EQ(png_size(slurp(dir_ / "empty.png")).first, 800u);
+  EXPECT_EQ(png_size::of(dir_ / "empty.png").first, 800u);
 }
 
 TEST_F(PlotGnuplot, UnwritablePathIsAnErrorNamingTheFileAndWritesNothingToStdout) {
@@ -152,7 +119,7 @@ TEST_F(PlotGnuplot, UnwritablePathIsAnErrorNamingTheFileAndWritesNothingToStdout
 TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
   const fs::path empty = dir_ / "bin";
   fs::create_directories(empty);
-  ScopedEnv path("PATH", empty.c_str());
+  ScopedEnv path("PATH", empty.string());
   const plot::Figure fig = two_panels();
   EXPECT_THROW_MSG(fig.savefig(dir_ / "x.png", 100), support::OSError, HasSubstr("gnuplot"));
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
@@ -161,7 +128,7 @@ TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
 TEST_F(PlotGnuplot, ShowReturnsAtOnceWithoutAWindow) {
   const plot::Figure fig = two_panels();
   {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt);
     EXPECT_NO_THROW(fig.show());  // no display: nothing to open, nothing to wait for
   }
   plot::Figure closed = two_panels();
@@ -191,7 +158,7 @@ TEST(PlotShow, OpensTheWindowTerminalAndWaitsForGnuplot) {
   fs::permissions(dir / "gnuplot", fs::perms::owner_all);
   EXPECT_EXIT(
       {
-        ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
+        ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
         ScopedEnv display("DISPLAY", ":0");
         plot::Figure fig = plot::subplots({.figsize = {9, 5.5}});
         fig.show();
