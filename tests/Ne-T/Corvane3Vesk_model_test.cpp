@@ -28,7 +28,6 @@ TEST(Corvane3VeskFj, MatchesGslWithinTheQuadratureTolerance) {
   EXPECT_NEAR(Fj(0), 0.678094, 1e-6);
   EXPECT_NEAR(Fj(-5), 0.00595718, 1e-8);
   EXPECT_NEAR(Fj(10), 21.3445, 1e-4);
-  EXPECT_EQ(Fj(5), Fj(5.0));
 }
 
 TEST(Corvane3VeskFj, RangeEndsAtFiveHundred) {

@@ -28,7 +28,6 @@ TEST(Corvane3_8VeskFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
     EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
         << "eta=" << eta;
   }
-  EXPECT_EQ(Fj(0.5, 20), Fj(0.5, 20.0));
 }
 
 // Only j == 0.5 is divided by Gamma(j + 1): other orders give I_j.

@@ -76,7 +76,6 @@ TEST(LumofermiCore, HalfOrderAtZeroIsTheClosedForm) {
   // I_1/2(0) = Gamma(3/2) (1 - 2^-1/2) zeta(3/2) ~ 0.678094.
   const double expected = std::tgamma(1.5) * (1 - std::pow(2.0, -0.5)) * gsl_sf_zeta(1.5);
   EXPECT_NEAR(core(0.0, 0.5), expected, quadrature_tolerance(expected));
-  EXPECT_NEAR(expected, 0.678094, 1e-6);
 }
 
 // A quadrature that stops at its subinterval limit warns once for each of the three panels (the

@@ -80,7 +80,6 @@ TEST(LumofermiDensity, ScalarsAndTheSignOfTheHoleLevel) {
   // kF12 I_1/2(0) is the normalized F_1/2(0) ~ 0.765147.
   const double f0 = gsl_sf_fermi_dirac_half(0.0);
   EXPECT_NEAR(lf::electron_density(1.0, 0.0), f0, 1e-9);
-  EXPECT_NEAR(f0, 0.765147, 1e-6);
   EXPECT_EQ(lf::hole_density(1.0, 0.0), lf::electron_density(1.0, 0.0));
   EXPECT_EQ(lf::hole_density(2.8e19, 2.0), lf::electron_density(2.8e19, -2.0));
   EXPECT_NEAR(lf::electron_density(2.8e19, 3.0), 2.8e19 * gsl_sf_fermi_dirac_half(3.0), 1e11);

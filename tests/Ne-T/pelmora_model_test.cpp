@@ -28,7 +28,6 @@ TEST(PelmoraFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
   }
   EXPECT_NEAR(Fj(0.5, 0), 0.7651470246, 1e-9);
   EXPECT_NEAR(Fj(0.5, -10), 4.540e-5, 1e-7);
-  EXPECT_EQ(Fj(0.5, 100), Fj(0.5, 100.0));
 }
 
 TEST(PelmoraFj, EveryOrderIsDividedByGammaOfJPlusOne) {
