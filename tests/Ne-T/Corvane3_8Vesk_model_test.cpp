@@ -11,6 +11,7 @@
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
 #include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
@@ -62,8 +63,19 @@ TEST_F(Corvane3_8VeskContext, DensitiesOfStatesAndNeutralitySigns) {
   EXPECT_NEAR(ctx.Nv, 1.0236e19, 1e15);
   EXPECT_GT(ctx.neutrality(ctx.Ev - 0.5), 0);
   EXPECT_LT(ctx.neutrality(ctx.Ec + 0.5), 0);
-  const Carriers c = ctx.calc_carriers(0.7);
-  EXPECT_EQ(ctx.neutrality(0.7), ((c.p - c.n) + c.Nd_plus) - c.Na_minus);
+}
+
+// The net charge vanishes at the textbook neutral level (solved in the test with GSL's F_1/2)
+// and changes sign across it, from positive below to negative above.
+TEST_F(Corvane3_8VeskContext, NeutralityChangesSignAtTheNeutralLevel) {
+  const double Ef = neutral_level::at({args.Eg, args.me, args.mh, args.ND, args.NA, args.ED,
+                                       args.EA},
+                                      300.0)
+                        .Ef;
+  EXPECT_LT(std::fabs(ctx.neutrality(Ef)), 1e-6 * args.ND);
+  EXPECT_GT(ctx.neutrality(Ef - 1e-4), 1e-3 * args.ND);
+  EXPECT_LT(ctx.neutrality(Ef + 1e-4), -1e-3 * args.ND);
+  EXPECT_NEAR(solve_Ef(ctx), Ef, 1e-9);
 }
 
 TEST(Corvane3_8VeskSolve, EveryTemperatureOfTheDefaultSweepIsNeutral) {

@@ -12,6 +12,7 @@
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
 #include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
@@ -62,8 +63,17 @@ TEST(QuilletModel, DopantsAtTheirLevelsAndExactZeros) {
   EXPECT_EQ(c.Na_ion, 0.0);
   // Below one dopant per cm^3 the net charge is divided by 1, not by the sum.
   EXPECT_EQ(neutrality(0.5, T, none), c.p - c.n);
-  const auto d = carriers(0.5, T, a);
-  EXPECT_EQ(neutrality(0.5, T, a), (((d.p - d.n) + d.Nd_ion) - d.Na_ion) / (a.ND + a.NA));
+}
+
+// The net charge over ND + NA vanishes at the textbook neutral level (solved in the test with
+// GSL's F_1/2) and changes sign across it, from positive below to negative above.
+TEST(QuilletModel, NeutralityChangesSignAtTheNeutralLevel) {
+  const CarrierOptions a;
+  const double Ef = neutral_level::at({a.Eg, a.me, a.mh, a.ND, a.NA, a.ED, a.EA}, 300.0).Ef;
+  EXPECT_LT(std::fabs(neutrality(Ef, 300.0, a)), 1e-9);
+  EXPECT_GT(neutrality(Ef - 1e-4, 300.0, a), 1e-3);
+  EXPECT_LT(neutrality(Ef + 1e-4, 300.0, a), -1e-3);
+  EXPECT_NEAR(solve_Ef(300.0, a), Ef, 1e-9);
 }
 
 TEST(QuilletSolve, DefaultSweepAndRowsSolveSilentlyToNeutrality) {

@@ -12,6 +12,7 @@
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
 #include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
@@ -98,7 +99,13 @@ TEST(SolModel, DopantsAtTheirLevelsAndExactZeros) {
   const Model none{.ND = 0.0, .NA = 0.0};
   EXPECT_EQ(NDp(0.3, T, none), 0.0);
   EXPECT_EQ(NAm(0.3, T, none), 0.0);
-  EXPECT_EQ(deltaQ(0.3, T, s), ((Nh(0.3, T, s) - Ne(0.3, T, s)) + NDp(0.3, T, s)) - NAm(0.3, T, s));
+  // The net charge vanishes at the textbook neutral level (solved here with GSL's F_1/2) and
+  // changes sign across it, from positive below to negative above.
+  const double Ef = neutral_level::at({s.Eg, s.me, s.mh, s.ND, s.NA, s.Ed, s.Ea, s.gD, s.gA}, T).Ef;
+  EXPECT_LT(std::fabs(deltaQ(Ef, T, s)), 1e-6 * s.ND);
+  EXPECT_GT(deltaQ(Ef - 1e-4, T, s), 1e-3 * s.ND);
+  EXPECT_LT(deltaQ(Ef + 1e-4, T, s), -1e-3 * s.ND);
+  EXPECT_NEAR(solve(T, s), Ef, 1e-9);
   EXPECT_THROW(NDp(0.3, T, Model{.gD = 0.0}), support::ValueError);
   EXPECT_THROW(NAm(0.3, T, Model{.gA = -1.0}), support::ValueError);
 }
