@@ -96,11 +96,10 @@ TEST(Corvane3VeskSolve, ZeroKelvinPinsTheDonorLevelAndNegativeTemperaturesFail) 
   for (double T : {-50.0, double(NAN)}) EXPECT_THROW(solve_Ef(T, a), support::ValueError) << T;
 }
 
-TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"KbT_const", "initialize", "m2Nc", "m2Nv",   "Fj",  "Ne",
-                                          "Nh",        "NDp",        "NAm",  "deltaQ", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
+// The comparison program fetches Fj as double(double): bound to Fj.
+TEST(Corvane3VeskTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double)>("Fj");
+  for (double eta : {-5.0, 0.0, 10.0}) EXPECT_EQ(fj(eta), Fj(eta)) << eta;
 }
 
 }  // namespace

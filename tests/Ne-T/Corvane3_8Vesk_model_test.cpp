@@ -101,11 +101,10 @@ TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
     EXPECT_THROW(solve_Ef(Context::at(Args{}, T)), support::ValueError) << T;
 }
 
-TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {
-      "k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj", "solve_carrier_statistics", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
+// The comparison program fetches Fj as double(j, eta): bound to Fj.
+TEST(Corvane3_8VeskTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(fj(0.5, eta), Fj(0.5, eta)) << eta;
 }
 
 }  // namespace

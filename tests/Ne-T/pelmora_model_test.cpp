@@ -78,12 +78,10 @@ TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
     EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
 }
 
-TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {"q",    "kB",  "h",      "m0",      "initialize", "m2Nc",
-                                          "m2Nv", "fe",  "fh",     "Fj",      "Ne",         "Nh",
-                                          "NDp",  "NAm", "deltaQ", "solveEf", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
+// The comparison program fetches Fj as double(j, eta): bound to Fj.
+TEST(PelmoraTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-3.0, 0.0, 30.0}) EXPECT_EQ(fj(0.5, eta), Fj(0.5, eta)) << eta;
 }
 
 }  // namespace

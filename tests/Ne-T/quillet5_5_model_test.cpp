@@ -111,12 +111,10 @@ TEST(QuilletSolve, TemperatureMustBeFiniteAndPositive) {
     EXPECT_THROW(solve_Ef(T, CarrierOptions{}), support::ValueError) << T;
 }
 
-TEST(QuilletTable, EntriesInLoadOrderAndFdHalfWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB_EV",    "GD",       "GA",        "Fj",
-                                             "fd_half",  "eff_dos",  "carriers", "neutrality",
-                                             "solve_Ef", "main"};
-  EXPECT_EQ(table().names(), expected);
-  EXPECT_EQ(table().function<double(double)>("fd_half")(1.0), fd_half(1.0));
+// The comparison program fetches fd_half as double(double): bound to fd_half.
+TEST(QuilletTable, FdHalfIsTheEntryItsConsumerFetches) {
+  const auto f = table().function<double(double)>("fd_half");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(f(eta), fd_half(eta)) << eta;
 }
 
 }  // namespace

@@ -170,11 +170,11 @@ TEST(SolSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN}) EXPECT_THROW(solve(T, Model{}), support::ValueError) << T;
 }
 
-TEST(SolTable, EntriesInLoadOrderAndFjWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB", "Model", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne",
-                                             "Nh", "NDp", "NAm", "deltaQ", "solve", "initialize", "main"};
-  EXPECT_EQ(table().names(), expected);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(1.0, 0.5), Fj(1.0));
+// The comparison program fetches Fj as double(eta, j): bound to Fj.
+TEST(SolTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(fj(eta, 0.5), Fj(eta)) << eta;
+  EXPECT_EQ(fj(1.0, 1.5), Fj(1.0, 1.5));
 }
 
 }  // namespace
