@@ -17,14 +17,8 @@ using namespace Ne_T_Corvane3Vesk;
 
 const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
 
-// The quadrature promises max(epsabs, epsrel |I|) on I = Gamma(3/2) F_1/2.
-TEST(Corvane3VeskFj, MatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double I = gamma_3_2 * gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(eta), I, std::fmax(1.49e-8, 1.49e-8 * I)) << "eta=" << eta;
-  }
+// Fj is I = Gamma(3/2) F_1/2, not normalized (its accuracy over eta: fermi_half_accuracy_test).
+TEST(Corvane3VeskFj, IsTheUnnormalizedIntegral) {
   EXPECT_NEAR(Fj(0), 0.678094, 1e-6);
   EXPECT_NEAR(Fj(-5), 0.00595718, 1e-8);
   EXPECT_NEAR(Fj(10), 21.3445, 1e-4);

@@ -17,20 +17,6 @@ namespace {
 
 using namespace Ne_T_Corvane3_8Vesk;
 
-const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
-
-// max(epsabs, epsrel |I|) on I = Gamma(3/2) F_1/2. Above eta = 40 the range [0, eta + 60] keeps
-// the tail, which a fixed [0, 100] would lose (about 7 of 667 at eta = 100).
-TEST(Corvane3_8VeskFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9, 40.0, 40.001};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double F = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
-        << "eta=" << eta;
-  }
-}
-
 // Only j == 0.5 is divided by Gamma(j + 1): other orders give I_j.
 TEST(Corvane3_8VeskFj, OtherOrdersAreNotNormalized) {
   EXPECT_NEAR(Fj(0, 0), std::log(2.0), 1e-8);

@@ -16,16 +16,8 @@ namespace {
 
 using namespace Ne_T_pelmora;
 
-const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
-
-TEST(PelmoraFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double F = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
-        << "eta=" << eta;
-  }
+// The half order at two stated levels (its accuracy over eta: fermi_half_accuracy_test).
+TEST(PelmoraFj, HalfOrderAtTwoLevels) {
   EXPECT_NEAR(Fj(0.5, 0), 0.7651470246, 1e-9);
   EXPECT_NEAR(Fj(0.5, -10), 4.540e-5, 1e-7);
 }

@@ -18,16 +18,6 @@ namespace {
 
 using namespace Ne_T_quillet5_5;
 
-// A pure relative tolerance of 1e-10 (epsabs 0), also at very negative eta.
-TEST(QuilletFj, HalfOrderMatchesGslFromMinus20To100) {
-  std::vector<double> etas = {-0.1, 19.9, 1e-300, -1e-300};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double expected = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(fd_half(eta), expected, 1e-10 * expected) << "eta=" << eta;
-  }
-}
-
 TEST(QuilletFj, IsNotNormalizedAndFdHalfIsItsNormalization) {
   for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
     const double i32 = std::tgamma(2.5) * gsl_sf_fermi_dirac_3half(eta);

@@ -18,19 +18,6 @@ namespace {
 
 using namespace Ne_T_sol;
 
-// Every panel is asked for max(1e-11, 2e-9 |I_panel|); up to three panels, then scaled by
-// exp(eta) for eta < 0 and divided by Gamma(3/2).
-TEST(SolFj, HalfOrderMatchesGslFromMinus20To100) {
-  std::vector<double> etas = {-0.1, 19.9, 39.999, 40.0, 40.001, 1e-300, -1e-300};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double expected = gsl_sf_fermi_dirac_half(eta);
-    const double scale = eta < 0 ? std::exp(eta) : 1.0;
-    const double tol = (3e-11 * scale) / 0.886226925452758 + 2e-9 * expected;
-    EXPECT_NEAR(Fj(eta), expected, tol) << "eta=" << eta;
-  }
-}
-
 TEST(SolFj, OtherOrdersAreNormalizedByGammaOfJPlusOne) {
   for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
     EXPECT_NEAR(Fj(eta, 1.5), gsl_sf_fermi_dirac_3half(eta), 2e-9 * gsl_sf_fermi_dirac_3half(eta) + 1e-11)
