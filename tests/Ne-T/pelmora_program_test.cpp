@@ -91,14 +91,11 @@ TEST(PelmoraProgram, ShowingWithoutGnuplotIsASilentSkip) {
 
 // The recorded command lines, through the parser-building function and through the program.
 TEST(PelmoraCommandLine, RecordedCasesReplay) {
-  const std::vector<std::string> names = argparse_replay::case_names("Ne_T_pelmora");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      return argparse_replay::dump(make_parser(program.prog).parse_args(program.args));
-    });
+  argparse_replay::expect_recorded_cases("Ne_T_pelmora", [](const support::ProgramArgs& program) {
+    return argparse_replay::dump(make_parser(program.prog).parse_args(program.args));
+  });
+  for (const std::string& name : argparse_replay::case_names("Ne_T_pelmora"))
     argparse_replay::expect_exit_of_executable(name, exe);
-  }
 }
 
 TEST(PelmoraCommandLine, DefaultsKeepTheirTypes) {

@@ -248,15 +248,13 @@ TEST(SolFigure, DensitiesOnALogAxisAndTheFermiLevelOnTheTwin) {
 // The recorded reference-parser outputs, through the parser and its checks, and through the
 // program itself.
 TEST(SolCommandLine, ReplaysTheRecordedCommandLines) {
-  const std::vector<std::string> names = argparse_replay::case_names("Ne_T_sol");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      const support::ArgumentParser parser = Ne_T_sol::make_parser(program.prog);
-      const support::ParsedArgs args = parser.parse_args(program.args);
-      Ne_T_sol::check_options(parser, args);
-      return argparse_replay::dump(args);
-    });
+  argparse_replay::expect_recorded_cases("Ne_T_sol", [](const support::ProgramArgs& program) {
+    const support::ArgumentParser parser = Ne_T_sol::make_parser(program.prog);
+    const support::ParsedArgs args = parser.parse_args(program.args);
+    Ne_T_sol::check_options(parser, args);
+    return argparse_replay::dump(args);
+  });
+  for (const std::string& name : argparse_replay::case_names("Ne_T_sol")) {
     const argparse_replay::Case c = argparse_replay::load_case(name);
     const fs::path dir = fs::temp_directory_path() / ("sol_replay_" + name);
     fs::create_directories(dir);

@@ -55,6 +55,13 @@ inline std::filesystem::path fixture_dir() {
   return std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse";
 }
 
+// Further records (argparse_more/record.py): text rules of int() and float(), joined and
+// abbreviated forms, "--", flags given a value, the order of errors, paths, and help at narrow
+// widths where long words and Japanese text are cut by code points.
+inline std::filesystem::path more_fixture_dir() {
+  return std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse_more";
+}
+
 // The names of every recorded case in `dir` whose name starts with `program` + "__" (all when
 // `program` is empty).
 inline std::vector<std::string> case_names(std::string_view program = {},
@@ -197,6 +204,16 @@ inline void expect_case(const std::string& name,
   EXPECT_EQ(got.exit_status, c.exit_status) << name;
   EXPECT_EQ(got.out, c.out) << name;
   EXPECT_EQ(got.err, c.err) << name;
+}
+
+// Every recorded case of `program` in both folders, through `parse_and_print`.
+inline void expect_recorded_cases(const std::string& program,
+                                  const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
+  for (const std::filesystem::path& dir : {fixture_dir(), more_fixture_dir()}) {
+    const std::vector<std::string> names = case_names(program, dir);
+    EXPECT_FALSE(names.empty()) << program << " in " << dir;
+    for (const std::string& name : names) expect_case(name, parse_and_print, dir);
+  }
 }
 
 // A recorded help or error case, through the built executable: the same status and the same

@@ -187,13 +187,9 @@ TEST(TamsinProgram, CommandLineErrorsPrintNothingOnStandardOutput) {
 
 // The recorded cases, through the program's own parser and its checks ...
 TEST(TamsinCommandLine, ReplaysTheRecordedParses) {
-  const std::vector<std::string> names = argparse_replay::case_names("Tamsin");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      return argparse_replay::dump(Tamsin::parse_command_line(program));
-    });
-  }
+  argparse_replay::expect_recorded_cases("Tamsin", [](const support::ProgramArgs& program) {
+    return argparse_replay::dump(Tamsin::parse_command_line(program));
+  });
 }
 
 // ... and through the executable, where help and errors are the program's whole output.

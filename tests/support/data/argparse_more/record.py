@@ -1,5 +1,5 @@
-"""Records reference outputs of CPython's argparse for the parsers declared in
-tests/support/argparse_replay_test.cpp, in the layout of tests/support/data/argparse/.
+"""Records reference outputs of CPython's argparse for the suite's programs' parsers (their
+options, defaults, help texts and checks), in the layout of tests/support/data/argparse/.
 
 Run with CPython 3.13.0 from this folder, standard output not on a terminal:
     python3.13 record.py > /dev/null
