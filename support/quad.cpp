@@ -27,7 +27,10 @@ struct WorkspaceDeleter {
 using Workspace = std::unique_ptr<gsl_integration_workspace, WorkspaceDeleter>;
 
 // One workspace per nesting depth and thread (an integrand may itself integrate), grown to the
-// largest limit seen: after the first calls no call allocates.
+// largest limit seen: after the first calls no call allocates. GSL orders the intervals it
+// bisects by the workspace's `limit` field, not by the limit passed to the routine, so a lease
+// sets that field to the call's own limit and puts the capacity back afterwards: the result
+// never depends on the size an earlier call left behind.
 struct WorkspacePool {
   std::vector<Workspace> by_depth;
   std::size_t depth = 0;
@@ -36,23 +39,29 @@ thread_local WorkspacePool pool;
 
 class Lease {
  public:
-  explicit Lease(std::size_t size) {
+  explicit Lease(std::size_t limit) {
     if (pool.by_depth.size() <= pool.depth) pool.by_depth.emplace_back();
     Workspace& w = pool.by_depth[pool.depth];
-    if (!w || w->limit < size) {
-      w.reset(gsl_integration_workspace_alloc(size));
+    if (!w || w->limit < limit) {
+      w.reset(gsl_integration_workspace_alloc(limit));
       if (!w) throw std::bad_alloc();
     }
     workspace_ = w.get();
+    capacity_ = workspace_->limit;
+    workspace_->limit = limit;
     ++pool.depth;
   }
-  ~Lease() { --pool.depth; }
+  ~Lease() {
+    workspace_->limit = capacity_;
+    --pool.depth;
+  }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   gsl_integration_workspace* get() const { return workspace_; }
 
  private:
   gsl_integration_workspace* workspace_;
+  std::size_t capacity_;
 };
 
 // SciPy's wording (the first sentence of each of its IntegrationWarning texts).

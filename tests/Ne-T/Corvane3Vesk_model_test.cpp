@@ -9,6 +9,7 @@
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -16,18 +17,11 @@ using namespace Ne_T_Corvane3Vesk;
 
 const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
 
-// The quadrature promises max(epsabs, epsrel |I|) on I = Gamma(3/2) F_1/2.
-TEST(Corvane3VeskFj, MatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double I = gamma_3_2 * gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(eta), I, std::fmax(1.49e-8, 1.49e-8 * I)) << "eta=" << eta;
-  }
+// Fj is I = Gamma(3/2) F_1/2, not normalized (its accuracy over eta: fermi_half_accuracy_test).
+TEST(Corvane3VeskFj, IsTheUnnormalizedIntegral) {
   EXPECT_NEAR(Fj(0), 0.678094, 1e-6);
   EXPECT_NEAR(Fj(-5), 0.00595718, 1e-8);
   EXPECT_NEAR(Fj(10), 21.3445, 1e-4);
-  EXPECT_EQ(Fj(5), Fj(5.0));
 }
 
 TEST(Corvane3VeskFj, RangeEndsAtFiveHundred) {
@@ -81,13 +75,9 @@ TEST(Corvane3VeskSolve, OneSignedChargeEndsWithAnErrorInsteadOfWideningForever) 
     Args a;
     a.ND = ND;
     a.NA = NA;
-    try {
-      solve_Ef(300, a);
-      ADD_FAILURE() << "solved ND=" << ND << " NA=" << NA;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_STREQ(e.what(),
-                   "Cannot bracket Ef: deltaQ keeps one sign on [-250.0, 251.12] eV at T=300.0 K");
-    }
+    EXPECT_THROW_MSG(
+        solve_Ef(300, a), support::RuntimeError,
+        "Cannot bracket Ef: deltaQ keeps one sign on [-250.0, 251.12] eV at T=300.0 K");
   }
 }
 
@@ -98,6 +88,12 @@ TEST(Corvane3VeskSolve, ZeroKelvinPinsTheDonorLevelAndNegativeTemperaturesFail) 
   const Args a;
   EXPECT_NEAR(solve_Ef(0.0, a), a.Eg - a.ED, 1e-11);
   for (double T : {-50.0, double(NAN)}) EXPECT_THROW(solve_Ef(T, a), support::ValueError) << T;
+}
+
+// The comparison program fetches Fj as double(double): bound to Fj.
+TEST(Corvane3VeskTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double)>("Fj");
+  for (double eta : {-5.0, 0.0, 10.0}) EXPECT_EQ(fj(eta), Fj(eta)) << eta;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The sweep program as a user runs it: its table, warnings, failures and figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "Ne-T/Ne_T_Corvane3Vesk_program.hpp"
 #include "support/plot_text.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/run_executable.hpp"
 
 namespace {
@@ -57,6 +61,20 @@ TEST(Corvane3VeskProgram, DefaultRunWarnsOnlyWhereTheNumericsDo) {
             "RuntimeWarning: overflow encountered in exp\n"
             "IntegrationWarning: The integral is probably divergent, or slowly convergent.\n"
             "UserWarning: the figure cannot be shown: no display\n");
+}
+
+// A 300 K row, whole, against the textbook model solved here with GSL's F_1/2 (silicon's
+// defaults, me 1.08, mh 0.55, ND 1e17, NA 1e15, 45 meV levels, gD 2, gA 4, but a gap of 0.3 eV:
+// the quadrature's absolute tolerance of 1.49e-8 would blur a hole density of e^-37 in Si's gap).
+TEST(Corvane3VeskProgram, ARowIsTheNeutralLevelAndItsDensities) {
+  const run_executable::Result r = run_executable::run(exe, {"--Eg", "0.3", "--Tmin", "300", "--Tmax", "300"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const neutral_level::Level level =
+      neutral_level::at({0.3, 1.08, 0.55, 1e17, 1e15, 0.045, 0.045}, 300.0);
+  char row[80];
+  std::snprintf(row, sizeof row, "%8.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n, level.p);
+  const std::vector<std::string> rows = lines(r.out);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << r.out;
 }
 
 TEST(Corvane3VeskProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
@@ -136,13 +154,6 @@ TEST(Corvane3VeskFigure, SeriesLegendsAxesAndTitle) {
   EXPECT_NE(line_quoting(figure(r, a).script({"pngcairo", "out.png", 100}),
                          "Carrier Statistics (Eg=1.0eV, ND=1.0e+17, NA=1.0e+15)"),
             "");
-}
-
-TEST(Corvane3VeskTable, EntriesInLoadOrderAndFjCallable) {
-  // The model's entries, then the two the program adds.
-  const std::vector<std::string> names = {"KbT_const", "m2Nc", "m2Nv", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ", "initialize", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double)>("Fj")(0.0), Fj(0.0));
 }
 
 }  // namespace

@@ -4,30 +4,18 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
 using namespace Ne_T_Corvane3_8Vesk;
-
-const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
-
-// max(epsabs, epsrel |I|) on I = Gamma(3/2) F_1/2. Above eta = 40 the range [0, eta + 60] keeps
-// the tail, which a fixed [0, 100] would lose (about 7 of 667 at eta = 100).
-TEST(Corvane3_8VeskFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9, 40.0, 40.001};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double F = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
-        << "eta=" << eta;
-  }
-  EXPECT_EQ(Fj(0.5, 20), Fj(0.5, 20.0));
-}
 
 // Only j == 0.5 is divided by Gamma(j + 1): other orders give I_j.
 TEST(Corvane3_8VeskFj, OtherOrdersAreNotNormalized) {
@@ -61,8 +49,19 @@ TEST_F(Corvane3_8VeskContext, DensitiesOfStatesAndNeutralitySigns) {
   EXPECT_NEAR(ctx.Nv, 1.0236e19, 1e15);
   EXPECT_GT(ctx.neutrality(ctx.Ev - 0.5), 0);
   EXPECT_LT(ctx.neutrality(ctx.Ec + 0.5), 0);
-  const Carriers c = ctx.calc_carriers(0.7);
-  EXPECT_EQ(ctx.neutrality(0.7), ((c.p - c.n) + c.Nd_plus) - c.Na_minus);
+}
+
+// The net charge vanishes at the textbook neutral level (solved in the test with GSL's F_1/2)
+// and changes sign across it, from positive below to negative above.
+TEST_F(Corvane3_8VeskContext, NeutralityChangesSignAtTheNeutralLevel) {
+  const double Ef = neutral_level::at({args.Eg, args.me, args.mh, args.ND, args.NA, args.ED,
+                                       args.EA},
+                                      300.0)
+                        .Ef;
+  EXPECT_LT(std::fabs(ctx.neutrality(Ef)), 1e-6 * args.ND);
+  EXPECT_GT(ctx.neutrality(Ef - 1e-4), 1e-3 * args.ND);
+  EXPECT_LT(ctx.neutrality(Ef + 1e-4), -1e-3 * args.ND);
+  EXPECT_NEAR(solve_Ef(ctx), Ef, 1e-9);
 }
 
 TEST(Corvane3_8VeskSolve, EveryTemperatureOfTheDefaultSweepIsNeutral) {
@@ -79,17 +78,19 @@ TEST(Corvane3_8VeskSolve, EveryTemperatureOfTheDefaultSweepIsNeutral) {
 TEST(Corvane3_8VeskSolve, WideningStopsPastTenElectronvoltsAndTheRootFinderRefuses) {
   Args a;
   a.ND = -1e25;  // no Fermi level within reach balances it
-  try {
-    solve_Ef(Context::at(a, 300));
-    ADD_FAILURE() << "solved a one-signed charge";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "f(a) and f(b) must have different signs");
-  }
+  EXPECT_THROW_MSG(solve_Ef(Context::at(a, 300)), support::ValueError,
+                   "f(a) and f(b) must have different signs");
 }
 
 TEST(Corvane3_8VeskSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : {0.0, -1.0, double(NAN)})
     EXPECT_THROW(solve_Ef(Context::at(Args{}, T)), support::ValueError) << T;
+}
+
+// The comparison program fetches Fj as double(j, eta): bound to Fj.
+TEST(Corvane3_8VeskTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(fj(0.5, eta), Fj(0.5, eta)) << eta;
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The 100-temperature sweep program: its row selection, failures and figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk_program.hpp"
 #include "support/plot_text.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/run_executable.hpp"
 
 namespace {
@@ -44,6 +48,19 @@ TEST(Corvane3_8VeskProgram, RowsNearTheDisplayTemperatures) {
     for (const std::string& line : lines(rows)) EXPECT_EQ(line.size(), 47u) << line;
     EXPECT_EQ(run_executable::first_fields(rows), c.temperatures);
   }
+}
+
+// The 300 K row of the default run, whole, against the textbook model solved here with GSL's
+// F_1/2: silicon's defaults (me 1.08, mh 0.55, ND 1e17, NA 1e15, 45 meV levels, gD 2, gA 4).
+TEST(Corvane3_8VeskProgram, The300KelvinRowIsTheNeutralLevelAndItsDensities) {
+  const run_executable::Result r = run_executable::run(exe, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const neutral_level::Level level =
+      neutral_level::at({1.12, 1.08, 0.55, 1e17, 1e15, 0.045, 0.045}, 300.0);
+  char row[80];
+  std::snprintf(row, sizeof row, "%10.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n, level.p);
+  const std::vector<std::string> rows = lines(r.out);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << r.out;
 }
 
 TEST(Corvane3_8VeskProgram, FailuresEndWithOneLineAfterWhatWasPrinted) {
@@ -103,13 +120,6 @@ TEST(Corvane3_8VeskFigure, SeriesOneMergedLegendAndTitle) {
                          enhanced_text("Carrier Statistics vs Temperature ($E_g=1.0$ eV, "
                                        "$N_D=1.0e+17$)")),
             "");
-}
-
-TEST(Corvane3_8VeskTable, EntriesInLoadOrderAndFjCallable) {
-  const std::vector<std::string> names = {
-      "k_B_J", "e_charge", "k_B", "m_0", "hbar", "Fj", "solve_carrier_statistics", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, 1.0), Fj(0.5, 1.0));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/errors.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -75,7 +76,6 @@ TEST(LumofermiCore, HalfOrderAtZeroIsTheClosedForm) {
   // I_1/2(0) = Gamma(3/2) (1 - 2^-1/2) zeta(3/2) ~ 0.678094.
   const double expected = std::tgamma(1.5) * (1 - std::pow(2.0, -0.5)) * gsl_sf_zeta(1.5);
   EXPECT_NEAR(core(0.0, 0.5), expected, quadrature_tolerance(expected));
-  EXPECT_NEAR(expected, 0.678094, 1e-6);
 }
 
 // A quadrature that stops at its subinterval limit warns once for each of the three panels (the
@@ -188,12 +188,7 @@ TEST(LumofermiErrors, OrdersAndOverflows) {
   EXPECT_NO_THROW(lf::FermiIntegral_half(3e205));
   EXPECT_THROW(lf::FermiIntegral_half(4e205), support::OverflowError);
   // Gamma(r + 1) at a pole in the non-degenerate series.
-  try {
-    lf::FermiIntegral_fast(-5.0, -2.0);
-    ADD_FAILURE() << "no error";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "math domain error");
-  }
+  EXPECT_THROW_MSG(lf::FermiIntegral_fast(-5.0, -2.0), support::ValueError, "math domain error");
   // A power of the integrand beyond the double range leaves the quadrature as its error.
   EXPECT_THROW(lf::FermiIntegral_fast(0.0, 200.0), support::OverflowError);
   EXPECT_THROW(lf::_func_Fr_x2(0.0, 0.0, -1.0), support::ZeroDivisionError);

@@ -2,6 +2,7 @@
 // bound of 1024 results, cache_clear, and rebinding (every test restores what it rebinds).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -42,34 +43,34 @@ class Rebound {
   std::shared_ptr<support::Object> saved_;
 };
 
-TEST(LumofermiTable, EntriesInLoadOrder) {
-  EXPECT_EQ(lf::table().names(), (std::vector<std::string>{"xlim_exp",
-                                                           "kF12",
-                                                           "n_deg_coeffs",
-                                                           "generate_sommerfeld_coeffs",
-                                                           "_deg_coeffs",
-                                                           "_round_key",
-                                                           "fermi_dirac_e_npvector",
-                                                           "fermi_dirac_e_if",
-                                                           "fermi_dirac_e",
-                                                           "log_fermi_dirac_e",
-                                                           "fermi_dirac_h",
-                                                           "log_fermi_dirac_h",
-                                                           "ionized_acceptor_frac",
-                                                           "ionized_donor_frac",
-                                                           "_DegenerateFermiDirac",
-                                                           "_NonDegenerateFermiDirac",
-                                                           "_func_Fr_x2",
-                                                           "_FermiIntegral_core",
-                                                           "_FermiIntegral_cached",
-                                                           "FermiIntegral_fast",
-                                                           "FermiIntegral_half",
-                                                           "FermiIntegral_3half",
-                                                           "electron_density",
-                                                           "hole_density"}));
+std::size_t position(const std::string& name) {
+  const std::vector<std::string> names = lf::table().names();
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at == names.end()) throw std::logic_error(name + " is not in the table");
+  return std::size_t(at - names.begin());
+}
+
+// The entries the library reaches by name at every call, and the one the comparison program
+// fetches (FermiIntegral_half), each bound to the function it names; the values computed while
+// loading come after what they are computed from.
+TEST(LumofermiTable, HoldsTheEntriesItsConsumersFetch) {
+  const auto half = lf::table().function<HalfSig>("FermiIntegral_half");
+  const auto fast = lf::table().function<FastSig>("FermiIntegral_fast");
+  const auto core = lf::table().function<CoreSig>("_FermiIntegral_core");
+  const auto cached = lf::table().function<CoreSig>("_FermiIntegral_cached");
+  for (double eta : {-3.0, 0.5, 30.0}) {
+    EXPECT_EQ(half(eta, 1e-10, 1e-8, 50), lf::FermiIntegral_half(eta)) << eta;
+    EXPECT_EQ(fast(eta, 1.5, 1e-10, 1e-8, 50, false), lf::FermiIntegral_3half(eta)) << eta;
+    EXPECT_EQ(core(eta, 0.5, 1e-10, 1e-8, 50), lf::detail::FermiIntegral_core(eta, 0.5, 1e-10, 1e-8, 50));
+    EXPECT_EQ(cached(eta, 0.5, 1e-10, 1e-8, 50), core(eta, 0.5, 1e-10, 1e-8, 50)) << eta;
+  }
+  EXPECT_EQ(*lf::table().value_slot<double>("kF12"), lf::kF12);
   EXPECT_EQ(*lf::table().value_slot<double>("xlim_exp"), 40.0);
   EXPECT_EQ(*lf::table().value_slot<int>("n_deg_coeffs"), 10);
   EXPECT_EQ(*lf::table().value_slot<std::vector<double>>("_deg_coeffs"), lf::_deg_coeffs);
+  EXPECT_LT(position("n_deg_coeffs"), position("_deg_coeffs"));
+  EXPECT_LT(position("generate_sommerfeld_coeffs"), position("_deg_coeffs"));
+  EXPECT_LT(position("_FermiIntegral_core"), position("_FermiIntegral_cached"));
 }
 
 TEST(LumofermiMemo, IsTheOneMemoizingWrapperOfTheTable) {

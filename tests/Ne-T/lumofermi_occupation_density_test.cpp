@@ -7,6 +7,7 @@
 
 #include "Ne-T/lumofermi_integral.hpp"
 #include "support/errors.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -62,12 +63,8 @@ TEST(LumofermiOccupation, ArraysBroadcast) {
   const Array d = lf::ionized_donor_frac(0.0, 0.0, g);
   EXPECT_DOUBLE_EQ(d(2), 0.2);
   EXPECT_EQ(lf::log_fermi_dirac_h(x, 0.0).shape(), x.shape());
-  try {
-    lf::fermi_dirac_h(x, Array{1.0, 2.0});
-    ADD_FAILURE() << "no error";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "operands could not be broadcast together with shapes (3,) (2,) () ");
-  }
+  EXPECT_THROW_MSG(lf::fermi_dirac_h(x, Array{1.0, 2.0}), support::ValueError,
+                   "operands could not be broadcast together with shapes (3,) (2,) () ");
 }
 
 TEST(LumofermiOccupation, VectorFermiFunctionClipsTheExponent) {
@@ -83,7 +80,6 @@ TEST(LumofermiDensity, ScalarsAndTheSignOfTheHoleLevel) {
   // kF12 I_1/2(0) is the normalized F_1/2(0) ~ 0.765147.
   const double f0 = gsl_sf_fermi_dirac_half(0.0);
   EXPECT_NEAR(lf::electron_density(1.0, 0.0), f0, 1e-9);
-  EXPECT_NEAR(f0, 0.765147, 1e-6);
   EXPECT_EQ(lf::hole_density(1.0, 0.0), lf::electron_density(1.0, 0.0));
   EXPECT_EQ(lf::hole_density(2.8e19, 2.0), lf::electron_density(2.8e19, -2.0));
   EXPECT_NEAR(lf::electron_density(2.8e19, 3.0), 2.8e19 * gsl_sf_fermi_dirac_half(3.0), 1e11);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Ne-T/Ostrel.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/run_executable.hpp"
 
@@ -153,9 +155,29 @@ TEST_F(OstrelProgram, DefaultRun) {
                                                  "relative_error"}));
   const std::vector<std::string> etas = {"-10", "-3",   "-1", "-0.1", "0",  "1",
                                          "5",   "19.9", "20", "50",   "100"};
+  // Each column read back (repr round-trips) against what it must hold: the implementation's
+  // value and the reference quadrature at that eta, their relative error |v - r| / |r|; in the
+  // timing file the microseconds per call of the median and the largest of those errors.
+  auto number = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+  std::vector<double> max_error(labels.size(), 0.0);
   for (std::size_t i = 0; i < 66; ++i) {
-    EXPECT_EQ(values[1 + i][0], labels[i / 11]);
-    EXPECT_EQ(values[1 + i][1], etas[i % 11]);
+    const auto& row = values[1 + i];
+    ASSERT_EQ(row.size(), 5u);
+    EXPECT_EQ(row[0], labels[i / 11]);
+    EXPECT_EQ(row[1], etas[i % 11]);
+    const double eta = number(row[1]);
+    const auto& [label, module] = Ostrel::MODULES[i / 11];
+    const double value = number(row[2]), ref = number(row[3]);
+    EXPECT_EQ(value, Ostrel::implementation_function(label, *module)(eta)) << label << " " << eta;
+    EXPECT_EQ(ref, Ostrel::reference(eta)) << label << " " << eta;
+    EXPECT_EQ(number(row[4]), std::fabs(value - ref) / std::fabs(ref)) << label << " " << eta;
+    max_error[i / 11] = std::max(max_error[i / 11], number(row[4]));
+  }
+  for (std::size_t i = 0; i < 6; ++i) {
+    const auto& row = timing[1 + i];
+    const auto at = std::find(labels.begin(), labels.end(), row[0]) - labels.begin();
+    EXPECT_EQ(number(row[5]), number(row[3]) / 1000 * 1e6) << row[0];
+    EXPECT_EQ(number(row[6]), max_error[std::size_t(at)]) << row[0];
   }
 }
 

@@ -1,9 +1,12 @@
 // The comparison's preparation (the walk over a module table, the adapters), its reference,
 // its statistics and its printed lines, on small tables of the tests' own.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <pty.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -14,6 +17,8 @@
 #include "support/errors.hpp"
 #include "support/lru_memo.hpp"
 #include "tests/common/argparse_replay.hpp"
+#include "tests/common/scoped_env.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -220,23 +225,50 @@ TEST(OstrelFiles, PathsExtendTheLastComponent) {
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("results/run"), "values"), "results/run_values.csv");
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("out.csv"), "trials"), "out.csv_trials.csv");
   EXPECT_EQ(Ostrel::csv_path(ArgValue::path("a//b/"), "trials"), "a/b_trials.csv");
-  for (const char* empty : {".", "", "/"}) {
-    try {
-      Ostrel::csv_path(ArgValue::path(empty), "timing");
-      ADD_FAILURE() << empty;
-    } catch (const support::ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), ArgValue::path(empty).repr() + " has an empty name");
-    }
-  }
+  for (const char* empty : {".", "", "/"})
+    EXPECT_THROW_MSG(Ostrel::csv_path(ArgValue::path(empty), "timing"), support::ValueError,
+                     ArgValue::path(empty).repr() + " has an empty name");
+}
+
+// The recorded cases through the program's parser. The records hold the parser's own rules
+// (they parse inf and nan as etas); the program's checks after the parse are tested on the
+// program itself.
+std::string parse(const support::ProgramArgs& program) {
+  return argparse_replay::dump(Ostrel::make_parser(program.prog).parse_args(program.args));
 }
 
 TEST(OstrelCommandLine, RecordedCasesThroughTheParser) {
-  const std::vector<std::string> names = argparse_replay::case_names("Ostrel");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names)
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      return argparse_replay::dump(Ostrel::make_parser(program.prog).parse_args(program.args));
-    });
+  argparse_replay::expect_recorded_cases("Ostrel", parse);
+}
+
+// Without COLUMNS the width is the terminal's: a 40-column terminal gives the texts recorded
+// with COLUMNS=40.
+TEST(OstrelCommandLine, TerminalWidthIsUsedWhenColumnsIsUnset) {
+  const argparse_replay::Case c =
+      argparse_replay::load_case("Ostrel__error_COLUMNS40", argparse_replay::more_fixture_dir());
+  winsize size{};
+  size.ws_col = 40;
+  size.ws_row = 24;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  std::string err;
+  {
+    ScopedEnv no_columns("COLUMNS", std::nullopt);
+    const support::ProgramArgs program{c.argv.front(), {c.argv.begin() + 1, c.argv.end()}};
+    try {
+      parse(program);
+    } catch (const support::ParserExit& exit) {
+      err = exit.err();
+    }
+  }
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(slave);
+  close(master);
+  EXPECT_EQ(err, c.err);
 }
 
 }  // namespace

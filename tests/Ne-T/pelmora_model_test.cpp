@@ -4,29 +4,22 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
 using namespace Ne_T_pelmora;
 
-const double gamma_3_2 = std::sqrt(std::numbers::pi) / 2;
-
-TEST(PelmoraFj, HalfOrderMatchesGslWithinTheQuadratureTolerance) {
-  std::vector<double> etas = {-0.1, 19.9};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double F = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(Fj(0.5, eta), F, std::fmax(1.49e-8, 1.49e-8 * gamma_3_2 * F) / gamma_3_2)
-        << "eta=" << eta;
-  }
+// The half order at two stated levels (its accuracy over eta: fermi_half_accuracy_test).
+TEST(PelmoraFj, HalfOrderAtTwoLevels) {
   EXPECT_NEAR(Fj(0.5, 0), 0.7651470246, 1e-9);
   EXPECT_NEAR(Fj(0.5, -10), 4.540e-5, 1e-7);
-  EXPECT_EQ(Fj(0.5, 100), Fj(0.5, 100.0));
 }
 
 TEST(PelmoraFj, EveryOrderIsDividedByGammaOfJPlusOne) {
@@ -69,17 +62,18 @@ TEST(PelmoraSolve, DefaultSweepFromEndToEnd) {
 TEST(PelmoraSolve, NoBracketUpToTwentyElectronvolts) {
   Args a;
   a.NA = 1e24;
-  try {
-    solveEf(50, a);
-    ADD_FAILURE() << "bracketed NA=1e24";
-  } catch (const support::RuntimeError& e) {
-    EXPECT_STREQ(e.what(), "Root bracket not found");
-  }
+  EXPECT_THROW_MSG(solveEf(50, a), support::RuntimeError, "Root bracket not found");
 }
 
 TEST(PelmoraSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : {0.0, -300.0, double(INFINITY)})
     EXPECT_THROW(solveEf(T, Args{}), support::ValueError);
+}
+
+// The comparison program fetches Fj as double(j, eta): bound to Fj.
+TEST(PelmoraTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-3.0, 0.0, 30.0}) EXPECT_EQ(fj(0.5, eta), Fj(0.5, eta)) << eta;
 }
 
 }  // namespace

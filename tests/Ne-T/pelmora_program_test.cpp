@@ -2,12 +2,15 @@
 // figure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "Ne-T/Ne_T_pelmora_program.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/run_executable.hpp"
 
 namespace {
@@ -31,6 +34,20 @@ TEST(PelmoraProgram, DefaultSweepHasOneRowPerTemperature) {
   EXPECT_EQ(rows[1].substr(0, 8), "    55.6");
   EXPECT_EQ(rows[3].substr(0, 8), "    66.7");
   EXPECT_EQ(rows.back().substr(0, 35), "   600.0     -0.4640      1.009e+16");
+}
+
+// The row of a one-temperature sweep at 300 K, whole, against the textbook model solved here with
+// GSL's F_1/2. The program's energies count from Ec (Ev = -Eg), and its donor level lies at
+// Eg - ED = 1.075 eV above Ec: ED = -1.075 eV below Ec in the model's terms (all donors ionized).
+TEST(PelmoraProgram, ARowIsTheNeutralLevelAndItsDensities) {
+  const run_executable::Result r = run_executable::run(exe, {"--Tmin", "300", "--NT", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const neutral_level::Level level =
+      neutral_level::at({1.12, 1.08, 0.56, 1e16, 0.0, 0.045 - 1.12, 0.045}, 300.0);
+  char row[80];
+  std::snprintf(row, sizeof row, "%8.1f%12.4f%15.3e%15.3e\n", 300.0, level.Ef - 1.12, level.n,
+                level.p);
+  EXPECT_EQ(r.out, header + row);
 }
 
 TEST(PelmoraProgram, SweepLengthAndDirection) {
@@ -76,14 +93,11 @@ TEST(PelmoraProgram, ShowingWithoutGnuplotWarnsAndGoesOn) {
 
 // The recorded command lines, through the parser-building function and through the program.
 TEST(PelmoraCommandLine, RecordedCasesReplay) {
-  const std::vector<std::string> names = argparse_replay::case_names("Ne_T_pelmora");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      return argparse_replay::dump(make_parser(program.prog).parse_args(program.args));
-    });
+  argparse_replay::expect_recorded_cases("Ne_T_pelmora", [](const support::ProgramArgs& program) {
+    return argparse_replay::dump(make_parser(program.prog).parse_args(program.args));
+  });
+  for (const std::string& name : argparse_replay::case_names("Ne_T_pelmora"))
     argparse_replay::expect_exit_of_executable(name, exe);
-  }
 }
 
 TEST(PelmoraCommandLine, DefaultsKeepTheirTypes) {
@@ -114,13 +128,6 @@ TEST(PelmoraFigure, FourDensitiesInTheLegendAndTheFermiLevelOnTheTwinAxis) {
   const std::string empty = figure(Results{}, Args{}).script({"pngcairo", "out.png", 100});
   EXPECT_EQ(gnuplot_script::legend_titles(empty),
             (std::vector<std::string>{"n", "p", "ND+", "NA-"}));
-}
-
-TEST(PelmoraTable, EntriesInLoadOrderAndFjCallable) {
-  // The model's entries, then the two the program adds.
-  const std::vector<std::string> names = {"q", "kB", "h", "m0", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne", "Nh", "NDp", "NAm", "deltaQ", "solveEf", "initialize", "main"};
-  EXPECT_EQ(table().names(), names);
-  EXPECT_EQ(table().function<double(double, double)>("Fj")(0.5, -3.0), Fj(0.5, -3.0));
 }
 
 }  // namespace

@@ -11,20 +11,12 @@
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
 using namespace Ne_T_quillet5_5;
-
-// A pure relative tolerance of 1e-10 (epsabs 0), also at very negative eta.
-TEST(QuilletFj, HalfOrderMatchesGslFromMinus20To100) {
-  std::vector<double> etas = {-0.1, 19.9, 1e-300, -1e-300};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double expected = gsl_sf_fermi_dirac_half(eta);
-    EXPECT_NEAR(fd_half(eta), expected, 1e-10 * expected) << "eta=" << eta;
-  }
-}
 
 TEST(QuilletFj, IsNotNormalizedAndFdHalfIsItsNormalization) {
   for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
@@ -61,8 +53,17 @@ TEST(QuilletModel, DopantsAtTheirLevelsAndExactZeros) {
   EXPECT_EQ(c.Na_ion, 0.0);
   // Below one dopant per cm^3 the net charge is divided by 1, not by the sum.
   EXPECT_EQ(neutrality(0.5, T, none), c.p - c.n);
-  const auto d = carriers(0.5, T, a);
-  EXPECT_EQ(neutrality(0.5, T, a), (((d.p - d.n) + d.Nd_ion) - d.Na_ion) / (a.ND + a.NA));
+}
+
+// The net charge over ND + NA vanishes at the textbook neutral level (solved in the test with
+// GSL's F_1/2) and changes sign across it, from positive below to negative above.
+TEST(QuilletModel, NeutralityChangesSignAtTheNeutralLevel) {
+  const CarrierOptions a;
+  const double Ef = neutral_level::at({a.Eg, a.me, a.mh, a.ND, a.NA, a.ED, a.EA}, 300.0).Ef;
+  EXPECT_LT(std::fabs(neutrality(Ef, 300.0, a)), 1e-9);
+  EXPECT_GT(neutrality(Ef - 1e-4, 300.0, a), 1e-3);
+  EXPECT_LT(neutrality(Ef + 1e-4, 300.0, a), -1e-3);
+  EXPECT_NEAR(solve_Ef(300.0, a), Ef, 1e-9);
 }
 
 TEST(QuilletSolve, DefaultSweepAndRowsSolveSilentlyToNeutrality) {
@@ -90,20 +91,20 @@ TEST(QuilletSolve, NoBracketNamesTheTemperatureInItsShortestForm) {
   testing::internal::CaptureStderr();
   for (const auto& [T, message] : std::vector<std::pair<double, std::string>>{
            {50.0, "T=50.0 K でEfのブラケットが見つかりません"},
-           {123.456789, "T=123.456789 K でEfのブラケットが見つかりません"}}) {
-    try {
-      solve_Ef(T, never);
-      ADD_FAILURE() << "no error at T=" << T;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
-    }
-  }
+           {123.456789, "T=123.456789 K でEfのブラケットが見つかりません"}})
+    EXPECT_THROW_MSG(solve_Ef(T, never), support::RuntimeError, message);
   testing::internal::GetCapturedStderr();
 }
 
 TEST(QuilletSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN})
     EXPECT_THROW(solve_Ef(T, CarrierOptions{}), support::ValueError) << T;
+}
+
+// The comparison program fetches fd_half as double(double): bound to fd_half.
+TEST(QuilletTable, FdHalfIsTheEntryItsConsumerFetches) {
+  const auto f = table().function<double(double)>("fd_half");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(f(eta), fd_half(eta)) << eta;
 }
 
 }  // namespace

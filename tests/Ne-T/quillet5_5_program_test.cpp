@@ -1,6 +1,7 @@
 // The 200-temperature sweep program as a user runs it: its table, saved figure and failures.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "Ne-T/Ne_T_quillet5_5_program.hpp"
 #include "support/plot.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"
 
@@ -60,10 +62,14 @@ TEST_F(QuilletProgram, DefaultRunPrintsTwelveRowsThenSavesAndConfirms) {
   EXPECT_EQ(row_temperatures(table),
             (std::vector<std::string>{"50.0", "100.0", "150.0", "200.0", "250.0", "300.0", "350.0",
                                       "400.0", "450.0", "500.0", "550.0", "600.0"}));
-  // %12.1f | %8.4f | %10.2e | %10.2e, e.g. the n column of 300 K: nearly all of ND - NA.
-  const std::string row300 = table.substr(5 * 50, 50);
-  EXPECT_EQ(row300.substr(0, 15), "       300.0 | ");
-  EXPECT_EQ(row300.substr(32, 4), "e+16");
+  // The 300 K row, whole, against the textbook model solved here with GSL's F_1/2 (silicon's
+  // defaults: me 1.08, mh 0.55, ND 1e17, NA 1e15, 45 meV levels, gD 2, gA 4).
+  const neutral_level::Level level =
+      neutral_level::at({1.12, 1.08, 0.55, 1e17, 1e15, 0.045, 0.045}, 300.0);
+  char row300[80];
+  std::snprintf(row300, sizeof row300, "%12.1f | %8.4f | %10.2e | %10.2e\n", 300.0, level.Ef,
+                level.n, level.p);
+  EXPECT_EQ(table.substr(5 * 50, 50), row300);
   const std::string tail = "\n\nグラフを保存しました: Fellwick.png\n";
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_EQ(png_size::of(dir / "Fellwick.png"), std::make_pair(1200u, 1350u));
@@ -160,14 +166,6 @@ TEST(QuilletFigure, TwoPanelsWithTheirSeriesTitleAndLegends) {
   for (std::size_t i = 0; i < series.size(); ++i)
     for (const std::string& piece : expected[i])
       EXPECT_NE(series[i].find(piece), std::string::npos) << series[i] << " lacks " << piece;
-}
-
-TEST(QuilletTable, EntriesInLoadOrderAndFdHalfWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB_EV",    "GD",       "GA",        "Fj",
-                                             "fd_half",  "eff_dos",  "carriers", "neutrality",
-                                             "solve_Ef", "main"};
-  EXPECT_EQ(table().names(), expected);
-  EXPECT_EQ(table().function<double(double)>("fd_half")(1.0), fd_half(1.0));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,23 +11,12 @@
 #include "Ne-T/Ne_T_sol.hpp"
 #include "support/errors.hpp"
 #include "support/linspace.hpp"
+#include "tests/common/expect_throw.hpp"
+#include "tests/common/neutral_level.hpp"
 
 namespace {
 
 using namespace Ne_T_sol;
-
-// Every panel is asked for max(1e-11, 2e-9 |I_panel|); up to three panels, then scaled by
-// exp(eta) for eta < 0 and divided by Gamma(3/2).
-TEST(SolFj, HalfOrderMatchesGslFromMinus20To100) {
-  std::vector<double> etas = {-0.1, 19.9, 39.999, 40.0, 40.001, 1e-300, -1e-300};
-  for (double eta = -20; eta <= 100; eta += 0.25) etas.push_back(eta);
-  for (double eta : etas) {
-    const double expected = gsl_sf_fermi_dirac_half(eta);
-    const double scale = eta < 0 ? std::exp(eta) : 1.0;
-    const double tol = (3e-11 * scale) / 0.886226925452758 + 2e-9 * expected;
-    EXPECT_NEAR(Fj(eta), expected, tol) << "eta=" << eta;
-  }
-}
 
 TEST(SolFj, OtherOrdersAreNormalizedByGammaOfJPlusOne) {
   for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
@@ -64,14 +54,8 @@ TEST(SolFj, UnderflowOfTheScaleGivesExactZero) {
 TEST(SolFj, RejectsNonFiniteEtaWhateverJAndOrdersAtOrBelowMinusHalf) {
   const std::vector<std::pair<double, double>> bad = {
       {NAN, 0.5}, {INFINITY, 0.5}, {-INFINITY, 0.5}, {NAN, -3.0}, {0.0, -0.5}, {1.0, -2.0}};
-  for (const auto& [eta, j] : bad) {
-    try {
-      Fj(eta, j);
-      ADD_FAILURE() << "accepted eta=" << eta << " j=" << j;
-    } catch (const support::ValueError& e) {
-      EXPECT_STREQ(e.what(), "Fj requires finite eta and j > -0.5");
-    }
-  }
+  for (const auto& [eta, j] : bad)
+    EXPECT_THROW_MSG(Fj(eta, j), support::ValueError, "Fj requires finite eta and j > -0.5");
 }
 
 TEST(SolModel, TextFormEqualityAndHash) {
@@ -102,7 +86,13 @@ TEST(SolModel, DopantsAtTheirLevelsAndExactZeros) {
   const Model none{.ND = 0.0, .NA = 0.0};
   EXPECT_EQ(NDp(0.3, T, none), 0.0);
   EXPECT_EQ(NAm(0.3, T, none), 0.0);
-  EXPECT_EQ(deltaQ(0.3, T, s), ((Nh(0.3, T, s) - Ne(0.3, T, s)) + NDp(0.3, T, s)) - NAm(0.3, T, s));
+  // The net charge vanishes at the textbook neutral level (solved here with GSL's F_1/2) and
+  // changes sign across it, from positive below to negative above.
+  const double Ef = neutral_level::at({s.Eg, s.me, s.mh, s.ND, s.NA, s.Ed, s.Ea, s.gD, s.gA}, T).Ef;
+  EXPECT_LT(std::fabs(deltaQ(Ef, T, s)), 1e-6 * s.ND);
+  EXPECT_GT(deltaQ(Ef - 1e-4, T, s), 1e-3 * s.ND);
+  EXPECT_LT(deltaQ(Ef + 1e-4, T, s), -1e-3 * s.ND);
+  EXPECT_NEAR(solve(T, s), Ef, 1e-9);
   EXPECT_THROW(NDp(0.3, T, Model{.gD = 0.0}), support::ValueError);
   EXPECT_THROW(NAm(0.3, T, Model{.gA = -1.0}), support::ValueError);
 }
@@ -159,19 +149,19 @@ TEST(SolSolve, FailuresNameTheTemperature) {
   };
   // Half-widths up to 1e23 eV make the quadrature warn about roundoff on the way.
   testing::internal::CaptureStderr();
-  for (const auto& c : cases) {
-    try {
-      solve(c.T, c.s);
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const support::RuntimeError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases) EXPECT_THROW_MSG(solve(c.T, c.s), support::RuntimeError, c.message);
   testing::internal::GetCapturedStderr();
 }
 
 TEST(SolSolve, TemperatureMustBeFiniteAndPositive) {
   for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN}) EXPECT_THROW(solve(T, Model{}), support::ValueError) << T;
+}
+
+// The comparison program fetches Fj as double(eta, j): bound to Fj.
+TEST(SolTable, FjIsTheEntryItsConsumerFetches) {
+  const auto fj = table().function<double(double, double)>("Fj");
+  for (double eta : {-5.0, 1.0, 50.0}) EXPECT_EQ(fj(eta, 0.5), Fj(eta)) << eta;
+  EXPECT_EQ(fj(1.0, 1.5), Fj(1.0, 1.5));
 }
 
 }  // namespace

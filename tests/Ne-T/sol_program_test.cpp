@@ -17,6 +17,7 @@
 #include "support/plot.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/gnuplot_script.hpp"
+#include "tests/common/neutral_level.hpp"
 #include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"
 
@@ -30,13 +31,6 @@ const std::string header =
     "# Model: Model(Eg=1.12, me=1.08, mh=0.56, ND=1e+16, NA=0.0, Ed=0.045, Ea=0.045, gD=2.0, "
     "gA=4.0)\n"
     "# T[K] Ef[eV] n p ND+ NA- relative_charge_residual\n";
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // A fresh working folder per test, removed afterwards.
 class SolProgram : public testing::Test {
@@ -58,11 +52,11 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(r.out.substr(0, header.size()), header);
-  const std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+  const std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
   ASSERT_EQ(lines.size(), 113u);
   EXPECT_EQ(lines.back(), "# CSV: " + (dir / "carrier_statistics.csv").string());
 
-  const std::vector<std::string> csv = split_lines([&] {
+  const std::vector<std::string> csv = run_executable::lines([&] {
     std::ifstream in(dir / "carrier_statistics.csv", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
@@ -90,6 +84,31 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
   }
 }
 
+// A one-temperature run at 300 K: every field of its row against the textbook model solved here
+// with GSL's F_1/2 (the defaults: me 1.08, mh 0.56, ND 1e16, no acceptors, 45 meV levels),
+// within the program's quadrature tolerance of 2e-9 relative and the printed digits.
+TEST_F(SolProgram, ARowIsTheNeutralLevelAndItsDensities) {
+  const run_executable::Result r = run({"--nT", "1", "--Tmin", "300", "--Tmax", "300", "--no-show"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
+  ASSERT_EQ(lines.size(), 2u);
+  double v[7];
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "%lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6]),
+            7)
+      << lines[0];
+  const neutral_level::Level level =
+      neutral_level::at({1.12, 1.08, 0.56, 1e16, 0.0, 0.045, 0.045}, 300.0);
+  constexpr double printed = 1e-6;  // %.6e keeps 7 digits
+  EXPECT_EQ(v[0], 300.0);
+  EXPECT_NEAR(v[1], level.Ef, 1e-9);
+  EXPECT_NEAR(v[2], level.n, printed * level.n);
+  EXPECT_NEAR(v[3], level.p, printed * level.p);
+  EXPECT_NEAR(v[4], level.ND_plus, printed * level.ND_plus);
+  EXPECT_EQ(v[5], 0.0);
+  EXPECT_LT(std::fabs(v[6]), 1e-12);  // (p - n + ND+ - NA-) / (ND + NA) at the solved level
+}
+
 TEST_F(SolProgram, TemperatureCountAndEqualEnds) {
   struct Case {
     std::vector<std::string> args;
@@ -105,7 +124,7 @@ TEST_F(SolProgram, TemperatureCountAndEqualEnds) {
     args.push_back("--no-show");
     const run_executable::Result r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines = split_lines(r.out.substr(header.size()));
+    std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
     lines.pop_back();  // the CSV line
     std::vector<std::string> temperatures;
     for (const std::string& line : lines) {
@@ -136,7 +155,7 @@ TEST_F(SolProgram, ChecksRunInOrderAndReportTheFirstFailure) {
     const run_executable::Result r = run(args);
     EXPECT_EQ(r.status, 2) << message;
     EXPECT_EQ(r.out, "") << message;
-    const std::vector<std::string> err = split_lines(r.err);
+    const std::vector<std::string> err = run_executable::lines(r.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.front().substr(0, 16), "usage: Ne_T_sol ");
     EXPECT_EQ(err.back(), "Ne_T_sol: error: " + message);
@@ -180,14 +199,14 @@ TEST_F(SolProgram, UnwritableFilesEndWithOneLineAfterTheTable) {
     args.insert(args.end(), {"--nT", "2"});
     const run_executable::Result r = run_executable::run(exe, args, c.env, dir.string());
     EXPECT_EQ(r.status, c.csv_line ? 0 : 1) << r.err;
-    const std::vector<std::string> out = split_lines(r.out);
+    const std::vector<std::string> out = run_executable::lines(r.out);
     ASSERT_EQ(out.size(), c.csv_line ? 6u : 5u) << r.out;
     EXPECT_EQ(out.back().substr(0, 7) == "# CSV: ", c.csv_line);
     if (!c.err.empty()) {
       EXPECT_EQ(r.err, c.err);
     }
     if (!c.csv_line) {
-      EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+      EXPECT_EQ(run_executable::lines(r.err).size(), 1u) << r.err;
     }
   }
 }
@@ -232,15 +251,13 @@ TEST(SolFigure, DensitiesOnALogAxisAndTheFermiLevelOnTheTwin) {
 // The recorded reference-parser outputs, through the parser and its checks, and through the
 // program itself.
 TEST(SolCommandLine, ReplaysTheRecordedCommandLines) {
-  const std::vector<std::string> names = argparse_replay::case_names("Ne_T_sol");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      const support::ArgumentParser parser = Ne_T_sol::make_parser(program.prog);
-      const support::ParsedArgs args = parser.parse_args(program.args);
-      Ne_T_sol::check_options(parser, args);
-      return argparse_replay::dump(args);
-    });
+  argparse_replay::expect_recorded_cases("Ne_T_sol", [](const support::ProgramArgs& program) {
+    const support::ArgumentParser parser = Ne_T_sol::make_parser(program.prog);
+    const support::ParsedArgs args = parser.parse_args(program.args);
+    Ne_T_sol::check_options(parser, args);
+    return argparse_replay::dump(args);
+  });
+  for (const std::string& name : argparse_replay::case_names("Ne_T_sol")) {
     const argparse_replay::Case c = argparse_replay::load_case(name);
     const fs::path dir = fs::temp_directory_path() / ("sol_replay_" + name);
     fs::create_directories(dir);
@@ -256,13 +273,6 @@ TEST(SolCommandLine, ReplaysTheRecordedCommandLines) {
       EXPECT_EQ(r.out, c.out) << name;
     }
   }
-}
-
-TEST(SolTable, EntriesInLoadOrderAndFjWithTheBenchmarkSignature) {
-  const std::vector<std::string> expected = {"KB", "Model", "m2Nc", "m2Nv", "fe", "fh", "Fj", "Ne",
-                                             "Nh", "NDp", "NAm", "deltaQ", "solve", "initialize", "main"};
-  EXPECT_EQ(Ne_T_sol::table().names(), expected);
-  EXPECT_EQ(Ne_T_sol::table().function<double(double, double)>("Fj")(1.0, 0.5), Ne_T_sol::Fj(1.0));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/argparse.hpp"
 #include "support/program.hpp"
 #include "tests/common/run_executable.hpp"
+#include "tests/common/scoped_env.hpp"
 
 namespace argparse_replay {
 
@@ -52,6 +53,13 @@ struct Outcome {
 
 inline std::filesystem::path fixture_dir() {
   return std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse";
+}
+
+// Further records (argparse_more/record.py): text rules of int() and float(), joined and
+// abbreviated forms, "--", flags given a value, the order of errors, paths, and help at narrow
+// widths where long words and Japanese text are cut by code points.
+inline std::filesystem::path more_fixture_dir() {
+  return std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse_more";
 }
 
 // The names of every recorded case in `dir` whose name starts with `program` + "__" (all when
@@ -123,32 +131,6 @@ inline std::vector<std::string> parse_string_array(std::string_view text) {
   }
 }
 
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // The records were made with standard output on a pipe; when the tests run in a terminal,
 // standard output is pointed at /dev/null meanwhile, so the terminal's width is not used.
 class NoTerminalStdout {
@@ -215,7 +197,7 @@ inline std::string dump(const support::ParsedArgs& args) {
 
 // Runs `parse_and_print` on the case's command line in the case's environment.
 inline Outcome run(const Case& c, const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
-  detail::ScopedEnv columns("COLUMNS", c.columns);
+  ScopedEnv columns("COLUMNS", c.columns);
   detail::NoTerminalStdout no_terminal;
   std::vector<const char*> argv;
   for (const std::string& word : c.argv) argv.push_back(word.c_str());
@@ -235,6 +217,28 @@ inline void expect_case(const std::string& name,
   EXPECT_EQ(got.exit_status, c.exit_status) << name;
   EXPECT_EQ(got.out, c.out) << name;
   EXPECT_EQ(got.err, c.err) << name;
+}
+
+// The records of Python's Unicode rules (recorded by argparse_more/record.py),
+// one folder per rule: decimal digits of every script, the blanks that int() and float() strip,
+// and what repr() escapes.
+inline std::vector<std::filesystem::path> unicode_fixture_dirs() {
+  const std::filesystem::path root =
+      std::filesystem::path(SUITE_SOURCE_DIR) / "tests" / "support" / "data" / "argparse_unicode";
+  return {root / "digits", root / "spaces", root / "repr"};
+}
+
+// Every recorded case of `program`, through `parse_and_print`: the two main folders hold cases
+// of every program, the Unicode folders of some.
+inline void expect_recorded_cases(const std::string& program,
+                                  const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
+  for (const std::filesystem::path& dir : {fixture_dir(), more_fixture_dir()}) {
+    const std::vector<std::string> names = case_names(program, dir);
+    EXPECT_FALSE(names.empty()) << program << " in " << dir;
+    for (const std::string& name : names) expect_case(name, parse_and_print, dir);
+  }
+  for (const std::filesystem::path& dir : unicode_fixture_dirs())
+    for (const std::string& name : case_names(program, dir)) expect_case(name, parse_and_print, dir);
 }
 
 // A recorded help or error case, through the built executable: the same status and the same

@@ -121,11 +121,12 @@ int main(int argc, char **argv)
     /* Integrand: 2·x^(2r+1) / (exp(x² - eta) + 1), cut to 0 only above x = 26. At x = 26 and
        eta = 26² the value is 26² exactly; just above, the cut-off gives 0. */
     const double at_one[3] = {1.0, 0.0, 0.5};
+    const double at_two[3] = {2.0, 1.0, 1.5}; /* x^(2r+1) = 16 */
     const double at_cut[3] = {26.0, 676.0, 0.5};
     const double past_cut[3] = {26.000001, 676.0, 0.5};
     const double at_nan[3] = {NAN, 0.0, 0.5};
     check_value("fd_integrand(1, 0, 0.5)", fd_integrand(3, at_one), 2.0 / (exp(1.0) + 1.0), 0.0);
-    check_value("fd_integrand(1, 0, 0.5)", fd_integrand(3, at_one), 0.5378828427399902, 1e-16);
+    check_value("fd_integrand(2, 1, 1.5)", fd_integrand(3, at_two), 32.0 / (exp(3.0) + 1.0), 1e-15);
     check_value("fd_integrand(26, 676, 0.5)", fd_integrand(3, at_cut), 676.0, 0.0);
     check_value("fd_integrand(26.000001, 676, 0.5)", fd_integrand(3, past_cut), 0.0, 0.0);
     check_value("fd_integrand(nan, 0, 0.5)", fd_integrand(3, at_nan), NAN, 0.0);

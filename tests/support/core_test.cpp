@@ -4,9 +4,13 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/brentq.hpp"
@@ -16,6 +20,7 @@
 #include "support/quad.hpp"
 #include "support/repr.hpp"
 #include "support/special.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -59,6 +64,125 @@ TEST(Quad, SubdivisionLimitWarnsOnceAndReturnsTheValue) {
   EXPECT_EQ(err, "IntegrationWarning: The maximum number of subdivisions (3) has been achieved.\n");
 }
 
+// An integrand that counts its evaluations.
+template <class F>
+struct Counted {
+  F f;
+  mutable int evaluations = 0;
+  double operator()(double x) const {
+    ++evaluations;
+    return f(x);
+  }
+};
+template <class F>
+Counted(F) -> Counted<F>;
+
+const auto sin_inverse = [](double x) { return std::sin(1 / x); };
+
+// A call that exhausts its limit L: QUADPACK's counts, as SciPy 1.10 reports them in neval.
+// QAGS and QAGI apply their rule on the first interval and on both halves of each of the L - 1
+// bisections (21 and 15 points per rule); QAGP starts from the two intervals of its break point.
+TEST(Quad, ACallThatExhaustsItsLimitEvaluatesAsQuadpackDoes) {
+  const auto damped = [](double x) { return std::fabs(std::sin(x)) / (1 + x); };
+  const double half[] = {0.5};
+  struct Case {
+    const char* what;
+    int limit;
+    int evaluations;
+  };
+  const Case cases[] = {
+      {"QAGS sin(1/x) on [0, 1]", 5, 189},           {"QAGS sin(1/x) on [0, 1]", 10, 399},
+      {"QAGI |sin x|/(1 + x) on [0, inf)", 5, 135},  {"QAGI |sin x|/(1 + x) on [0, inf)", 10, 285},
+      {"QAGP sin(1/x) on [0, 0.5, 1]", 5, 168},      {"QAGP sin(1/x) on [0, 0.5, 1]", 10, 378},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    int evaluations = 0;
+    const std::string what = c.what;
+    if (what.starts_with("QAGS")) {
+      const Counted f{sin_inverse};
+      support::quad(f, 0.0, 1.0, support::quad_epsabs, support::quad_epsrel, c.limit);
+      evaluations = f.evaluations;
+    } else if (what.starts_with("QAGI")) {
+      const Counted f{damped};
+      support::quad(f, 0.0, INFINITY, support::quad_epsabs, support::quad_epsrel, c.limit);
+      evaluations = f.evaluations;
+    } else {
+      const Counted f{sin_inverse};
+      support::quad(f, 0.0, 1.0, support::quad_epsabs, support::quad_epsrel, c.limit, half);
+      evaluations = f.evaluations;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(evaluations, c.evaluations) << c.what << ", limit " << c.limit;
+    EXPECT_THAT(err, testing::HasSubstr("subdivisions (" + std::to_string(c.limit) + ")"))
+        << c.what;
+  }
+}
+
+// A quadrature's value and its count of integrand evaluations.
+struct Outcome {
+  double value;
+  int evaluations;
+  bool operator==(const Outcome&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Outcome& r) {
+  return out << std::hexfloat << r.value << std::defaultfloat << " after " << r.evaluations
+             << " evaluations";
+}
+
+// GSL orders the intervals to bisect by the workspace's own size: a call must run with exactly
+// the limit it asks for, whatever the calls before it (on this thread, at this nesting depth)
+// asked for. Both integrands oscillate into a singularity and use all their subintervals.
+TEST(Quad, TheResultDoesNotDependOnEarlierCalls) {
+  struct Case {
+    double (*integrand)(double);
+    double eps;
+    int limit;
+  };
+  const Case cases[] = {
+      {[](double x) { return std::cos(1 / x) * std::pow(x, -0.9); }, 1e-15, 10},
+      {[](double x) { return std::sin(1 / x) / std::sqrt(x); }, 1.49e-12, 20},
+  };
+  const auto large = [] {
+    support::quad([](double x) { return std::sin(1 / x); }, 0.0, 1.0, 1e-14, 1e-14, 500);
+  };
+  for (const Case& c : cases) {
+    const auto run = [&c] {
+      const Counted f{c.integrand};
+      const double v = support::quad(f, 0.0, 1.0, c.eps, c.eps, c.limit);
+      return Outcome{v, f.evaluations};
+    };
+    Outcome fresh{}, after_large{}, nested{};
+    testing::internal::CaptureStderr();
+    // A new thread starts without workspaces.
+    std::thread([&] {
+      fresh = run();
+      large();
+      after_large = run();
+      support::quad(
+          [&](double x) {
+            if (x < 0.5) {
+              large();
+              nested = run();
+            }
+            return x;
+          },
+          0.0, 1.0, 1e-8, 1e-8, 1);
+    }).join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fresh.evaluations, 21 * (2 * c.limit - 1)) << "limit " << c.limit;
+    EXPECT_EQ(after_large, fresh) << "limit " << c.limit;
+    EXPECT_EQ(nested, fresh) << "limit " << c.limit;
+  }
+  // The value of the second case in a fresh process (SciPy 1.10: 0.53410065289896858).
+  double first = 0;
+  testing::internal::CaptureStderr();
+  std::thread([&] { first = support::quad(cases[1].integrand, 0.0, 1.0, 1.49e-12, 1.49e-12, 20); })
+      .join();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(first, 0.5341006528989688);
+}
+
 TEST(Brentq, RootsEndsAndErrors) {
   auto f = [](double x) { return x * x - 2; };
   EXPECT_NEAR(support::brentq(f, 0.0, 2.0), std::numbers::sqrt2, 4e-12);
@@ -66,12 +190,8 @@ TEST(Brentq, RootsEndsAndErrors) {
   // An end where f is exactly zero is the root, whatever the other end.
   EXPECT_EQ(support::brentq([](double x) { return x - 3; }, 3.0, 10.0), 3.0);
   EXPECT_EQ(support::brentq([](double x) { return x - 3; }, -1.0, 3.0), 3.0);
-  try {
-    support::brentq(f, 2.0, 3.0);
-    ADD_FAILURE() << "no error for ends of one sign";
-  } catch (const support::ValueError& e) {
-    EXPECT_STREQ(e.what(), "f(a) and f(b) must have different signs");
-  }
+  EXPECT_THROW_MSG(support::brentq(f, 2.0, 3.0), support::ValueError,
+                   "f(a) and f(b) must have different signs");
   EXPECT_THROW(support::brentq(f, 0.0, 2.0, 2e-12, 4 * DBL_EPSILON, 2), support::RuntimeError);
   EXPECT_THROW(support::brentq([](double x) { return x > 0.5 ? NAN : -1.0; }, 0.0, 1.0),
                support::ValueError);

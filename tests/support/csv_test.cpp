@@ -11,6 +11,7 @@
 #include "support/csv.hpp"
 #include "support/errors.hpp"
 #include "support/number.hpp"
+#include "tests/common/expect_throw.hpp"
 
 namespace {
 
@@ -57,21 +58,12 @@ TEST(CsvWriter, WritesTheWholeFileWithOptionalByteOrderMarkAndReplacesIt) {
 
 TEST(CsvWriter, UnwritableFilesAreOSErrorsNamingPathAndReason) {
   const CsvWriter writer;
-  try {
-    writer.write("/nonexistent-folder/x.csv", {{"a"}});
-    FAIL() << "no error for a missing folder";
-  } catch (const support::FileNotFoundError& e) {
-    EXPECT_STREQ(e.what(), "[Errno 2] No such file or directory: '/nonexistent-folder/x.csv'");
-  }
+  EXPECT_THROW_MSG(writer.write("/nonexistent-folder/x.csv", {{"a"}}), support::FileNotFoundError,
+                   "[Errno 2] No such file or directory: '/nonexistent-folder/x.csv'");
+  // A folder is not a missing file: plain OSError, with EISDIR's text.
   const auto dir = std::filesystem::temp_directory_path();
-  try {
-    writer.write(dir, {{"a"}});
-    FAIL() << "no error for a folder";
-  } catch (const support::FileNotFoundError&) {
-    FAIL() << "a folder is not a missing file";
-  } catch (const support::OSError& e) {
-    EXPECT_EQ(std::string(e.what()), "[Errno 21] Is a directory: '" + dir.string() + "'");
-  }
+  EXPECT_THROW_MSG(writer.write(dir, {{"a"}}), support::OSError,
+                   "[Errno 21] Is a directory: '" + dir.string() + "'");
   // A full device fails when the data is flushed, not when the file is opened.
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_THROW(writer.write("/dev/full", {{std::string(1 << 16, 'x')}}), support::OSError);

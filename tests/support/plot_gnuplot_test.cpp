@@ -16,7 +16,10 @@
 #include "support/errors.hpp"
 #include "support/plot.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "tests/common/expect_throw.hpp"
+#include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"
+#include "tests/common/scoped_env.hpp"
 
 namespace {
 
@@ -28,41 +31,6 @@ std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Width and height from a PNG's IHDR chunk (big-endian, right after the 8-byte signature and
-// the chunk's length and type).
-std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
-  auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png.at(at + i));
-    return v;
-  };
-  EXPECT_EQ(png.substr(1, 3), "PNG");
-  EXPECT_EQ(png.substr(12, 4), "IHDR");
-  return {be32(16), be32(20)};
-}
-
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class PlotGnuplot : public ::testing::Test {
  protected:
@@ -98,13 +66,13 @@ class PlotGnuplot : public ::testing::Test {
 TEST_F(PlotGnuplot, PngHasInchesTimesDpiPixels) {
   const plot::Figure fig = two_panels();
   fig.savefig(dir_ / "Fellwick.png", 150);
-  EXPECT_EQ(png_size(slurp(dir_ / "Fellwick.png")), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
+  EXPECT_EQ(png_size::of(dir_ / "Fellwick.png"), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
   plot::Figure small = plot::subplots({.figsize = {9, 5.5}});
   small.savefig(dir_ / "small.png", 180);
-  EXPECT_EQ(png_size(slurp(dir_ / "small.png")), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
+  EXPECT_EQ(png_size::of(dir_ / "small.png"), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
   // No extension: a PNG, with the extension added as Matplotlib does.
   small.savefig(dir_ / "noext", 100);
-  EXPECT_EQ(png_size(slurp(dir_ / "noext.png")), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
+  EXPECT_EQ(png_size::of(dir_ / "noext.png"), (std::pair<std::uint32_t, std::uint32_t>{900, 550}));
 }
 
 TEST_F(PlotGnuplot, OddFileNamesAreWrittenAsGiven) {
@@ -112,7 +80,7 @@ TEST_F(PlotGnuplot, OddFileNamesAreWrittenAsGiven) {
   const plot::Figure fig = two_panels();
   const fs::path odd = dir_ / "it's \"odd\"\nname.png";
   fig.savefig(odd, 50);
-  EXPECT_EQ(png_size(slurp(odd)), (std::pair<std::uint32_t, std::uint32_t>{400, 450}));
+  EXPECT_EQ(png_size::of(odd), (std::pair<std::uint32_t, std::uint32_t>{400, 450}));
 }
 
 TEST_F(PlotGnuplot, VectorFormatsFollowTheExtension) {
@@ -138,19 +106,15 @@ TEST_F(PlotGnuplot, EmptyAndAllZeroSeriesStillRender) {
   fig.panel(0).legend({.loc = "upper left"});
   fig.tight_layout();
   EXPECT_NO_THROW(fig.savefig(dir_ / "empty.png", 100));
-  EXPECT_EQ(png_size(slurp(dir_ / "empty.png")).first, 800u);
+  EXPECT_EQ(png_size::of(dir_ / "empty.png").first, 800u);
 }
 
 TEST_F(PlotGnuplot, UnwritablePathIsPythonsErrorAndWritesNothingToStdout) {
   const plot::Figure fig = two_panels();
   const fs::path bad = dir_ / "missing" / "fig.png";
   testing::internal::CaptureStdout();
-  try {
-    fig.savefig(bad, 150);
-    ADD_FAILURE() << "saving into a missing folder succeeded";
-  } catch (const support::FileNotFoundError& e) {
-    EXPECT_EQ(e.what(), "[Errno 2] No such file or directory: '" + bad.string() + "'");
-  }
+  EXPECT_THROW_MSG(fig.savefig(bad, 150), support::FileNotFoundError,
+                   "[Errno 2] No such file or directory: '" + bad.string() + "'");
   // gnuplot draws on its standard output, which is ours to read, never the program's.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
@@ -158,14 +122,9 @@ TEST_F(PlotGnuplot, UnwritablePathIsPythonsErrorAndWritesNothingToStdout) {
 TEST_F(PlotGnuplot, MissingGnuplotIsAnOSErrorNamingIt) {
   const fs::path empty = dir_ / "bin";
   fs::create_directories(empty);
-  ScopedEnv path("PATH", empty.c_str());
+  ScopedEnv path("PATH", empty.string());
   const plot::Figure fig = two_panels();
-  try {
-    fig.savefig(dir_ / "x.png", 100);
-    ADD_FAILURE() << "saving without gnuplot succeeded";
-  } catch (const support::OSError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("gnuplot"));
-  }
+  EXPECT_THROW_MSG(fig.savefig(dir_ / "x.png", 100), support::OSError, HasSubstr("gnuplot"));
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
@@ -173,7 +132,7 @@ TEST_F(PlotGnuplot, ShowWithoutAWindowWarnsOnceAndReturns) {
   const plot::Figure fig = two_panels();
   testing::internal::CaptureStderr();
   {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt);
     EXPECT_NO_THROW(fig.show());  // no display: nothing to open, nothing to wait for
     EXPECT_NO_THROW(fig.show());  // the same warning is not repeated
   }
@@ -226,12 +185,8 @@ TEST_F(StandInGnuplot, DeadlineEndsTheGroupUnlessTheWindowIsOpen) {
       "sleep 30 &\necho $! > \"$0.child\"\n"
       "echo '" + std::string(plot::window_open_line) + "'\nwait\n");
   const auto start = std::chrono::steady_clock::now();
-  try {
-    plot::run_gnuplot("plot x\n", 0.25);
-    ADD_FAILURE() << "a gnuplot that never ends returned";
-  } catch (const support::RuntimeError& e) {
-    EXPECT_STREQ(e.what(), "gnuplot did not finish within 0.25 s");
-  }
+  EXPECT_THROW_MSG(plot::run_gnuplot("plot x\n", 0.25), support::RuntimeError,
+                   "gnuplot did not finish within 0.25 s");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1250));
   pid_t child = 0;
   std::ifstream(dir_ / "gnuplot.child") >> child;
@@ -265,7 +220,7 @@ TEST(PlotShow, OpensTheWindowTerminalAndWaitsForGnuplot) {
   fs::permissions(dir / "gnuplot", fs::perms::owner_all);
   EXPECT_EXIT(
       {
-        ScopedEnv path("PATH", (dir.string() + ":/usr/bin:/bin").c_str());
+        ScopedEnv path("PATH", dir.string() + ":/usr/bin:/bin");
         ScopedEnv display("DISPLAY", ":0");
         plot::Figure fig = plot::subplots({.figsize = {9, 5.5}});
         fig.show();

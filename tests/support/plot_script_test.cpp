@@ -388,17 +388,31 @@ TEST(PlotScript, NonPositiveLogLimitIsIgnoredWithAWarning) {
 }
 
 TEST(PlotScript, LayoutEnginesPlaceTheAxesDifferently) {
-  auto left_margin = [](const std::string& layout, bool tight) {
+  // The axes' left edge and the y label's position, both in screen coordinates.
+  struct Placed {
+    double left, label_x;
+  };
+  auto place = [](const std::string& layout, bool tight) {
     plot::Figure fig = plot::subplots({.figsize = {9, 5.5}, .layout = layout});
     fig.panel(0).plot(T, T);
     fig.panel(0).set_ylabel("Density");
     if (tight) fig.tight_layout();
-    return layer_margins(fig.script(plot::file_target("l.png", 100)))[0][0];
+    const std::string s = fig.script(plot::file_target("l.png", 100));
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(s, m, std::regex(R"('Density' at screen ([0-9.-]+),)"))) << s;
+    return Placed{layer_margins(s)[0][0], m.empty() ? -1.0 : std::stod(m[1])};
   };
-  EXPECT_DOUBLE_EQ(left_margin("", false), 0.125);  // figure.subplot.left
-  const double tight = left_margin("", true), constrained = left_margin("constrained", false);
-  EXPECT_LT(tight, 0.125);
-  EXPECT_LT(constrained, tight);  // constrained pads by 3 pt, tight by 1.08 font sizes
+  const Placed fixed = place("", false), tight = place("", true),
+               constrained = place("constrained", false);
+  // Every engine keeps the label on the canvas, left of the axes.
+  for (const Placed& p : {fixed, tight, constrained}) {
+    EXPECT_GT(p.label_x, 0.0);
+    EXPECT_LT(p.label_x, p.left);
+  }
+  // The fixed margins leave more room than the label needs; constrained pads by 3 pt, tight by
+  // 1.08 font sizes.
+  EXPECT_LT(tight.left, fixed.left);
+  EXPECT_LT(constrained.left, tight.left);
 }
 
 TEST(PlotScript, TargetsFollowTheExtension) {

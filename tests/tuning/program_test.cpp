@@ -23,13 +23,6 @@ run_executable::Result run(const std::string& program, const std::vector<std::st
   return run_executable::run(program, args, {{"COLUMNS", "80"}});
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The label of each report or skipped line, after the header.
 std::vector<std::string> labels_of(const std::vector<std::string>& lines) {
   std::vector<std::string> labels;
@@ -62,7 +55,7 @@ TEST(TamsinProgram, DefaultsRunEveryMethodOnAMillionSamples) {
   const run_executable::Result r = run(tamsin, {});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const std::vector<std::string> lines = lines_of(r.out);
+  const std::vector<std::string> lines = run_executable::lines(r.out);
   ASSERT_EQ(lines.size(), 5u) << r.out;
   EXPECT_EQ(lines[0], "Midpoint Riemann sum: nmax=1,000,000, repeat=3");
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -107,7 +100,7 @@ TEST(TamsinProgram, SelectionHeaderAndValuesOfOneSample) {
   for (const auto& c : cases) {
     const run_executable::Result r = run(tamsin, c.args);
     ASSERT_EQ(r.status, 0) << c.header << r.err;
-    const std::vector<std::string> lines = lines_of(r.out);
+    const std::vector<std::string> lines = run_executable::lines(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], c.header);
     EXPECT_EQ(labels_of(lines), c.labels) << c.header;
@@ -123,7 +116,7 @@ TEST(TamsinProgram, SelectionHeaderAndValuesOfOneSample) {
 TEST(TamsinProgram, OneRepetitionHasItsTimeAsMedianAndMinimum) {
   const run_executable::Result r = run(tamsin, {"--nmax", "200000", "--repeat", "1", "--methods", "listcomp"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = lines_of(r.out);
+  const std::vector<std::string> lines = run_executable::lines(r.out);
   ASSERT_EQ(lines.size(), 2u);
   const std::optional<Report> report = parse_report(lines[1]);
   ASSERT_TRUE(report) << lines[1];
@@ -140,7 +133,7 @@ TEST(TamsinProgram, WithoutTheArrayLibraryNumpyIsSkipped) {
 
   const run_executable::Result all = run(tamsin_noarray, {"--nmax", "1", "--methods", "numpy", "all"});
   EXPECT_EQ(all.status, 0);
-  const std::vector<std::string> lines = lines_of(all.out);
+  const std::vector<std::string> lines = run_executable::lines(all.out);
   ASSERT_EQ(lines.size(), 5u) << all.out;
   EXPECT_EQ(labels_of(lines), (std::vector<std::string>{"for", "generator", "listcomp", "numpy"}));
   EXPECT_EQ(lines[4], "numpy              skipped (package or usable GPU unavailable)");
@@ -194,13 +187,9 @@ TEST(TamsinProgram, CommandLineErrorsPrintNothingOnStandardOutput) {
 
 // The recorded cases, through the program's own parser and its checks ...
 TEST(TamsinCommandLine, ReplaysTheRecordedParses) {
-  const std::vector<std::string> names = argparse_replay::case_names("Tamsin");
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    argparse_replay::expect_case(name, [](const support::ProgramArgs& program) {
-      return argparse_replay::dump(Tamsin::parse_command_line(program));
-    });
-  }
+  argparse_replay::expect_recorded_cases("Tamsin", [](const support::ProgramArgs& program) {
+    return argparse_replay::dump(Tamsin::parse_command_line(program));
+  });
 }
 
 // ... and through the executable, where help and errors are the program's whole output.
@@ -224,7 +213,7 @@ TEST(TamsinCommandLine, ExecutableWritesTheRecordedHelpAndErrors) {
       std::istringstream words(listed);
       std::vector<std::string> methods;
       for (std::string w; words >> w;) methods.push_back(w);
-      EXPECT_EQ(labels_of(lines_of(r.out)), methods) << name;
+      EXPECT_EQ(labels_of(run_executable::lines(r.out)), methods) << name;
     }
   }
 }

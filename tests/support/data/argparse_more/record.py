@@ -1,5 +1,5 @@
-"""Records reference outputs of CPython's argparse for the parsers declared in
-tests/support/argparse_replay_test.cpp, in the layout of tests/support/data/argparse/: CASES
+"""Records reference outputs of CPython's argparse for the suite's programs' parsers (their
+options, defaults, help texts and checks), in the layout of tests/support/data/argparse/: CASES
 into this folder, UNICODE_CASES into ../argparse_unicode/, one folder per rule.
 
 Run with CPython 3.13.0 from this folder, standard output not on a terminal:
@@ -75,6 +75,14 @@ def ne_t_sol(prog, args):
         v = getattr(a, name)
         if not math.isfinite(v) or v <= 0:
             p.error(name + " must be finite and positive")
+    for name in ["ND", "NA", "Ed", "Ea"]:
+        v = getattr(a, name)
+        if not math.isfinite(v) or v < 0:
+            p.error(name + " must be finite and nonnegative")
+    if a.Ed > a.Eg or a.Ea > a.Eg:
+        p.error("Impurity binding energies must lie within the gap")
+    if a.Tmax < a.Tmin or a.nT < 1 or a.Nmax <= a.Nmin:
+        p.error("Require Tmax >= Tmin, nT >= 1, Nmax > Nmin")
     return a
 
 
@@ -140,6 +148,7 @@ UNICODE_CASES = {
     "digits": {
         "Tamsin__full_width_digits": (None, ["Tamsin", "--nmax", "１２"]),
         "Ne_T_sol__arabic_indic_digit": (None, ["Ne_T_sol", "--Ed", "٣"]),
+        "Ne_T_sol__arabic_indic_gap_and_binding_energy": (None, ["Ne_T_sol", "--Eg", "٣", "--Ed", "٣"]),
         "Ne_T_sol__negative_arabic_indic_is_a_value": (None, ["Ne_T_sol", "--Eg", "-٣", "--bogus"]),
         "Ostrel__digits_of_several_scripts": (None, ["Ostrel", "-n", "߁_߀", "--repeat", "᠑",
                                                      "--eta", "-٣", "١.٥e٢", "𝟿", "-.৫", "1٣"]),
