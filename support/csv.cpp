@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "support/errors.hpp"
+#include "support/os_error.hpp"
 
 namespace support {
 namespace {

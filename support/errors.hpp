@@ -25,9 +25,4 @@ struct FileNotFoundError : OSError {
   using OSError::OSError;
 };
 
-// Python's error for a failed system call on a file, from its errno:
-// "[Errno 2] No such file or directory: 'out/x.csv'", a FileNotFoundError for ENOENT and an
-// OSError otherwise.
-[[noreturn]] void throw_os_error(int error_number, const std::string& path);
-
 }  // namespace support
