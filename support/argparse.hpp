@@ -93,7 +93,7 @@ class ParserExit : public std::exception {
 enum class Nargs { one, one_or_more };
 
 namespace detail {
-class ArgparseAccess;  // the parser's and the formatter's view of the private fields
+class ArgparseAccess;  // the parser's and the formatter's view of the private fields (help_format.hpp)
 }
 
 // One option, configured by chaining. The value is stored under `dest()`: the first long name

@@ -4,6 +4,7 @@
 // the parser; programs call ArgumentParser::format_usage and format_help.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/argparse.hpp"
