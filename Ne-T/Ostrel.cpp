@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <set>
 
@@ -20,8 +19,11 @@
 #include "support/csv.hpp"
 #include "support/errors.hpp"
 #include "support/median.hpp"
+#include "support/os_error.hpp"
+#include "support/program.hpp"
 #include "support/quad.hpp"
 #include "support/special.hpp"
+#include "support/text_join.hpp"
 
 namespace Ostrel {
 
@@ -63,17 +65,6 @@ std::shared_ptr<const support::Function<Sig>> fetch(const support::ModuleTable& 
 // Python's time.perf_counter(): a monotonic clock in seconds.
 double perf_counter() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void print_line(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-}
-
-std::string join(const std::vector<std::string>& items, const std::string& separator) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
-  return out;
 }
 
 // pathlib's mkdir(parents=True, exist_ok=True): a folder that exists is no error, whatever
@@ -131,7 +122,7 @@ void write_csv_files(const Args& args, const Functions& functions,
     const std::filesystem::path path = csv_path(args.output, suffix);
     make_folders(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
     writer.write(path, records);
-    print_line("Saved: " + path.string());
+    support::print_line("Saved: " + path.string());
   }
 }
 
@@ -342,8 +333,8 @@ void main(const support::ProgramArgs& program) {
   for (const auto& [label, module] : MODULES) {
     auto [callable, disabled] = load_function(label);
     functions.emplace_back(label, std::move(callable));
-    print_line(label +
-               ": cache disabled: " + (disabled.empty() ? "none found" : join(disabled, ", ")));
+    support::print_line(label + ": cache disabled: " +
+                        (disabled.empty() ? "none found" : support::join(disabled, ", ")));
   }
 
   std::vector<double> refs;
@@ -372,8 +363,7 @@ void main(const support::ProgramArgs& program) {
       for (double eta : inputs) f(eta);
       const double elapsed = perf_counter() - start;
       times[i].push_back(elapsed);
-      print_line(trial_line(trial + 1, args.repeat, functions[i].first, elapsed));
-      std::fflush(stdout);
+      support::print_line(trial_line(trial + 1, args.repeat, functions[i].first, elapsed));
     }
   }
 
@@ -381,10 +371,10 @@ void main(const support::ProgramArgs& program) {
   for (const auto& [label, f] : functions) labels.push_back(label);
   const std::vector<SummaryRow> rows = summary_rows(labels, times, errors, args.count, args.repeat);
 
-  print_line("");
-  print_line("Normalized F_1/2; count = calls per implementation per trial");
-  print_line(summary_header());
-  for (const SummaryRow& row : rows) print_line(summary_line(row));
+  support::print_line("");
+  support::print_line("Normalized F_1/2; count = calls per implementation per trial");
+  support::print_line(summary_header());
+  for (const SummaryRow& row : rows) support::print_line(summary_line(row));
 
   write_csv_files(args, functions, rows, accuracy, times);
 }

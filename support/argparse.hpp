@@ -31,13 +31,10 @@
 //     if (v < 1) throw support::ArgumentTypeError("must be at least 1");   // reported as it is
 //     return support::ArgValue(v);
 //   });
-#include <concepts>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -45,55 +42,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/number.hpp"
+#include "support/arg_value.hpp"
+#include "support/py_number.hpp"  // parse_int, parse_float for the conversions of a program
 
 namespace support {
-
-// A parsed value as argparse stores it: None, a bool (flags), a number, a text, a
-// file-system path, or a list of these (nargs one-or-more).
-class ArgValue {
- public:
-  enum class Kind { none, boolean, number, text, path, list };
-
-  ArgValue() = default;  // None
-  ArgValue(bool flag) : kind_(Kind::boolean), flag_(flag) {}
-  ArgValue(Number number) : kind_(Kind::number), number_(number) {}
-  template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  ArgValue(T number) : ArgValue(Number(number)) {}
-  ArgValue(double number) : ArgValue(Number(number)) {}
-  ArgValue(std::string text) : kind_(Kind::text), text_(std::move(text)) {}
-  ArgValue(const char* text) : ArgValue(std::string(text)) {}
-
-  static ArgValue none() { return {}; }
-  // A path as Python's pathlib keeps it: "a//b/./c/" becomes "a/b/c", "" becomes ".".
-  static ArgValue path(std::string_view text);
-  static ArgValue list(std::vector<ArgValue> items);
-
-  Kind kind() const { return kind_; }
-  bool is_none() const { return kind_ == Kind::none; }
-
-  // Typed access; asking for another kind is a programming error (std::logic_error).
-  bool as_bool() const;
-  Number as_number() const;
-  double as_double() const;       // a number as a double
-  std::int64_t as_int() const;    // a number that holds an integer
-  const std::string& as_text() const;  // a text, or a path's normalized text
-  std::filesystem::path as_path() const;  // a path (or a text taken as a path)
-  const std::vector<ArgValue>& as_list() const;
-  std::vector<Number> numbers() const;     // a list of numbers
-  std::vector<std::string> texts() const;  // a list of texts
-
-  // Python's repr of the value: 1000, 1000.0, 'out', PosixPath('out'), None, True, [1, 2.5].
-  std::string repr() const;
-
- private:
-  Kind kind_ = Kind::none;
-  bool flag_ = false;
-  Number number_ = Number(0);
-  std::string text_;
-  std::shared_ptr<const std::vector<ArgValue>> list_;
-};
 
 // Thrown by a conversion to reject a text with its own message ("1以上を指定してください"),
 // which the parser reports after "argument -n/--count: ". A ValueError thrown by a conversion
@@ -121,18 +73,6 @@ class Conversion {
   Function convert_;
 };
 
-// Python's int() of a text: surrounding white space, an optional sign, decimal digits of any
-// script ("１２", "٣") with single underscores between them. ValueError otherwise, and for a
-// value outside int64.
-std::int64_t parse_int(std::string_view text);
-// Python's float() of a text: white space, sign, digits with single underscores, a point,
-// an exponent, "inf", "infinity", "nan" in any case; too large a value is an infinity.
-// ValueError otherwise.
-double parse_float(std::string_view text);
-// Python's repr of a text: 'abc', "it's", with backslash escapes for what str.isprintable()
-// rejects ('\x1c', '\uffff', '\U000e0001').
-std::string py_str_repr(std::string_view text);
-
 // The parser's help (status 0) or error exit (status 2): the texts for standard output and
 // standard error. Caught by support::run_program, which writes them and returns the status.
 class ParserExit : public std::exception {
@@ -153,7 +93,7 @@ class ParserExit : public std::exception {
 enum class Nargs { one, one_or_more };
 
 namespace detail {
-class ArgparseAccess;  // the parser's and the formatter's view of the private fields
+class ArgparseAccess;  // the parser's and the formatter's view of the private fields (help_format.hpp)
 }
 
 // One option, configured by chaining. The value is stored under `dest()`: the first long name

@@ -38,9 +38,4 @@ struct NotADirectoryError : OSError {  // ENOTDIR
   using OSError::OSError;
 };
 
-// Python's error for a failed system call on a file, from its errno: the subclass above for
-// that errno, plain OSError for any other, with Python's text
-// "[Errno 2] No such file or directory: 'out/x.csv'" (the path as repr() writes it).
-[[noreturn]] void throw_os_error(int error_number, const std::string& path);
-
 }  // namespace support

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "support/errors.hpp"
+#include "support/utf8.hpp"
 
 namespace support::plot {
 namespace {
@@ -32,13 +33,8 @@ double advance_em(unsigned char lead) {
   return lead >= 0xE3 ? 1.0 : 0.62;
 }
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
+// The bytes of the glyph that `lead` starts: a byte that starts no UTF-8 sequence is one glyph.
+std::size_t glyph_bytes(unsigned char lead) { return std::max<std::size_t>(1, utf8::sequence_length(lead)); }
 
 bool is_enhanced_special(char c) {
   return c == '^' || c == '_' || c == '@' || c == '&' || c == '~' || c == '{' || c == '}' ||
@@ -49,7 +45,7 @@ bool is_enhanced_special(char c) {
 void append_plain(std::string_view s, double scale, FigureText& out) {
   for (std::size_t i = 0; i < s.size();) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = std::min(utf8_length(lead), s.size() - i);
+    const std::size_t n = std::min(glyph_bytes(lead), s.size() - i);
     if (n == 1 && is_enhanced_special(s[i])) out.enhanced += '\\';
     out.enhanced.append(s.substr(i, n));
     out.width_em += scale * advance_em(lead);
@@ -117,7 +113,7 @@ class MathParser {
       ++pos_;
     } else {
       const auto lead = static_cast<unsigned char>(c);
-      const std::size_t n = std::min(utf8_length(lead), src_.size() - pos_);
+      const std::size_t n = std::min(glyph_bytes(lead), src_.size() - pos_);
       append_plain(src_.substr(pos_, n), scale, out_);
       pos_ += n;
     }

@@ -113,4 +113,6 @@ int run_program(int argc, const char* const* argv,
   return 0;
 }
 
+void print_line(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
 }  // namespace support

@@ -31,4 +31,9 @@ int run_program(int argc, const char* const* argv,
 // "RuntimeError: Root bracket not found"; just the kind when the message is empty.
 std::string describe_exception(const std::exception_ptr& error);
 
+// Writes one line of a program's output to standard output and flushes it, so that the lines
+// of a run cut short by an interrupt (which ends the process without unwinding) are not lost
+// in the buffer of a pipe. A failed write shows at the end, where run_program checks the stream.
+void print_line(const std::string& line);
+
 }  // namespace support

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "support/py_unicode.hpp"
+#include "support/utf8.hpp"
+
 namespace support {
 
 std::string repr(double x) {
@@ -50,6 +53,36 @@ std::string repr(double x) {
   char exp_text[16];
   std::snprintf(exp_text, sizeof exp_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return out + exp_text;
+}
+
+std::string py_str_repr(std::string_view text) {
+  const std::u32string decoded = utf8::decode(text);
+  const bool has_single = decoded.find(U'\'') != std::u32string::npos;
+  const bool has_double = decoded.find(U'"') != std::u32string::npos;
+  const char32_t q = (has_single && !has_double) ? U'"' : U'\'';
+  std::u32string out(1, q);
+  for (char32_t c : decoded) {
+    if (c == q || c == U'\\') {
+      out += U'\\';
+      out += c;
+    } else if (c == U'\t') {
+      out += U"\\t";
+    } else if (c == U'\n') {
+      out += U"\\n";
+    } else if (c == U'\r') {
+      out += U"\\r";
+    } else if (!py_unicode::is_printable(c)) {
+      char buf[16];
+      const char* format = c < 0x100 ? "\\x%02x" : c < 0x10000 ? "\\u%04x" : "\\U%08x";
+      std::snprintf(buf, sizeof buf, format, unsigned(c));
+      for (const char* p = buf; *p; ++p) out += char32_t(*p);
+    } else {
+      out += c;
+    }
+  }
+  out += q;
+  // Escaped bytes have become visible escapes above, so nothing goes back as a raw byte.
+  return utf8::encode(out);
 }
 
 }  // namespace support

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "support/errors.hpp"
+#include "support/os_error.hpp"
 
 namespace support {
 

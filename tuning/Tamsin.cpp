@@ -2,21 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 
 #include "support/errors.hpp"
 #include "tuning/report.hpp"
 
 namespace Tamsin {
-namespace {
 
-// Each line is flushed as it is made, so that the lines of a run cut short by an interrupt
-// (which ends the process without unwinding) are not lost in the buffer of a pipe.
-void print_line(const std::string& line) { std::cout << line << '\n' << std::flush; }
-
-}  // namespace
-
-support::ArgumentParser build_parser(std::string prog) {
+support::ArgumentParser make_parser(std::string prog) {
   support::ArgumentParser parser(std::move(prog), std::string(description));
   parser.add_argument("--nmax")
       .type(support::Conversion::integer())
@@ -60,11 +52,11 @@ void benchmark(std::string_view name, Method func, std::int64_t nmax, std::int64
     const clock::time_point t1 = clock::now();
     times.push_back(std::chrono::duration<double>(t1 - t0).count());
   }
-  print_line(pi_report_line(name, value, times));
+  support::print_line(pi_report_line(name, value, times));
 }
 
 support::ParsedArgs parse_command_line(const support::ProgramArgs& program) {
-  const support::ArgumentParser parser = build_parser(program.prog);
+  const support::ArgumentParser parser = make_parser(program.prog);
   support::ParsedArgs args = parser.parse_args(program.args);
   if (args["nmax"].as_int() < 1 || args["repeat"].as_int() < 1) {
     parser.error("--nmax and --repeat must be positive");
@@ -80,7 +72,7 @@ void main(const support::ProgramArgs& program) {
   const MethodTable methods = build_methods();
   const std::vector<std::string> selected = select_methods(args["methods"].texts(), methods);
 
-  print_line(pi_header_line(nmax, repeat));
+  support::print_line(pi_header_line(nmax, repeat));
   for (const std::string& key : selected) {
     // The parser admits only the table's keys and "all", so every selected word is a key.
     const auto entry = std::ranges::find(methods, key, &MethodTable::value_type::first);
@@ -88,7 +80,7 @@ void main(const support::ProgramArgs& program) {
     if (entry->second) {
       benchmark(key, *entry->second, nmax, repeat);
     } else {
-      print_line(skipped_line(key));
+      support::print_line(skipped_line(key));
     }
   }
 }

@@ -26,7 +26,7 @@ inline constexpr std::string_view description =
 using MethodTable = std::vector<std::pair<std::string, std::optional<Method>>>;
 
 // --nmax, --repeat and --methods, with the program named `prog` in usage and errors.
-support::ArgumentParser build_parser(std::string prog);
+support::ArgumentParser make_parser(std::string prog);
 
 // The parsed command line, after the check that --nmax and --repeat are at least 1 (the
 // parser's error exit otherwise, support::ParserExit with status 2).

@@ -1,13 +1,14 @@
-// The parser's text rules and values, and the program entry's statuses and reports.
-// Expected values: CPython 3.13's int(), float(), repr() and pathlib, and its exception kinds.
+// The parser's values, and the program entry's statuses and reports.
+// Expected values: CPython 3.13's pathlib and repr(), and its exception kinds.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,42 +23,6 @@
 namespace {
 
 using support::ArgValue;
-
-TEST(ArgparseText, IntFollowsPythonIntOfAText) {
-  const struct {
-    const char* text;
-    std::int64_t value;
-  } valid[] = {{" 42 ", 42}, {"+7", 7}, {"-0", 0}, {"1_000", 1000}, {"007", 7},
-               {"\u30005\u3000", 5}, {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()}};
-  for (const auto& c : valid) EXPECT_EQ(support::parse_int(c.text), c.value) << c.text;
-  // Python's int is unbounded; beyond int64 we reject the text instead of wrapping around.
-  for (const char* text : {"", " ", "1__0", "_1", "1_", "1.0", "1e3", "0x10", "--1", "9223372036854775808"})
-    EXPECT_THROW(support::parse_int(text), support::ValueError) << text;
-}
-
-TEST(ArgparseText, FloatFollowsPythonFloatOfAText) {
-  const struct {
-    const char* text;
-    double value;
-  } valid[] = {{"1e3", 1000.0}, {"5.", 5.0}, {".5", 0.5}, {" -1_0.2_5e+0_1 ", -102.5},
-               {"INF", INFINITY}, {"-Infinity", -INFINITY}, {"1e999", INFINITY}, {"4.9e-324", 5e-324}};
-  for (const auto& c : valid) EXPECT_EQ(support::parse_float(c.text), c.value) << c.text;
-  EXPECT_TRUE(std::isnan(support::parse_float("nan")));
-  const double minus_zero = support::parse_float("-1e-999");
-  EXPECT_TRUE(minus_zero == 0.0 && std::signbit(minus_zero));
-  for (const char* text : {"", ".", "e5", "1e", "1_e5", "1._5", "in", "nan1", "0x1p3", "1,5", "i n f", "1e+", "+-1"})
-    EXPECT_THROW(support::parse_float(text), support::ValueError) << text;
-}
-
-TEST(ArgparseText, ReprQuotesAndEscapesAsPython) {
-  const struct {
-    const char* text;
-    const char* repr;
-  } cases[] = {{"abc", "'abc'"},          {"it's", "\"it's\""},       {"a'b\"c", "'a\\'b\"c'"},
-               {"x\ty\n", "'x\\ty\\n'"},  {"\x01", "'\\x01'"},         {"日本", "'日本'"},
-               {"\xff", "'\\udcff'"},     {"\u3000", "'\\u3000'"},     {"back\\slash", "'back\\\\slash'"}};
-  for (const auto& c : cases) EXPECT_EQ(support::py_str_repr(c.text), c.repr) << c.text;
-}
 
 TEST(ArgparseValue, PathsAreKeptInPathlibsNormalForm) {
   const struct {
@@ -176,6 +141,19 @@ TEST(Program, StatusesOfReturnHelpErrorsAndLostOutput) {
     EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 1);
     EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::printf("table\n"); }), 1);
   }
+}
+
+// A line that print_line wrote is out even when the process ends without flushing its buffers,
+// as after an interrupt.
+TEST(Program, PrintedLinesAreFlushedAtOnce) {
+  const std::string path = testing::TempDir() + "print_line.txt";
+  EXPECT_EQ(status_in_child(path.c_str(), [](const support::ProgramArgs&) {
+              support::print_line("pi=3.14");
+              _exit(0);
+            }),
+            0);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "pi=3.14\n");
 }
 
 }  // namespace

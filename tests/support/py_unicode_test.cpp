@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/argparse.hpp"
+#include "support/py_number.hpp"
 #include "support/errors.hpp"
 #include "support/py_unicode.hpp"
 

@@ -1,9 +1,9 @@
-#include "support/errors.hpp"
+#include "support/os_error.hpp"
 
 #include <cerrno>
 #include <cstring>
 
-#include "support/argparse.hpp"
+#include "support/repr.hpp"
 
 namespace support {
 
