@@ -26,7 +26,7 @@ constexpr double text_height(double pt) { return line_height * pt; }
 struct AxisView {
   double v0 = 0, v1 = 1;  // in drawing order (v0 > v1: inverted)
   bool log = false;
-  std::vector<Tick> ticks;
+  std::vector<Tick> ticks{};
 
   // Position of a data value as a fraction of the axis, NaN when it cannot be drawn.
   double fraction(double v) const;
