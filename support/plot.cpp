@@ -7,6 +7,8 @@
 
 #include "support/errors.hpp"
 #include "support/plot_gnuplot.hpp"
+#include "support/plot_legend.hpp"
+#include "support/plot_limits.hpp"
 #include "support/plot_model.hpp"
 #include "support/plot_render.hpp"
 #include "support/plot_style.hpp"

@@ -94,42 +94,51 @@ int wait_status(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) 
   throw RuntimeError(buf);
 }
 
-}  // namespace
-
-GnuplotDeadlines& gnuplot_deadlines() {
-  static GnuplotDeadlines deadlines;
-  return deadlines;
+// Waits for the child's end, however long it takes; its wait status.
+int wait_for_end(pid_t pid) {
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  return wstatus;
 }
 
-GnuplotRun run_gnuplot(std::string_view script, double deadline_seconds, GnuplotWait wait) {
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(deadline_seconds));
-  int script_fds[2], output_fds[2];
-  if (::pipe2(script_fds, O_CLOEXEC) != 0)
-    throw OSError(std::string("cannot open a pipe to gnuplot: ") + std::strerror(errno));
-  Fd script_in{script_fds[0]}, script_out{script_fds[1]};
-  if (::pipe2(output_fds, O_CLOEXEC) != 0)
-    throw OSError(std::string("cannot open a pipe from gnuplot: ") + std::strerror(errno));
-  Fd output_in{output_fds[0]}, output_out{output_fds[1]};
-  // Our ends only: gnuplot reads and writes its ends as ordinary blocking files.
-  ::fcntl(script_out.fd, F_SETFL, O_NONBLOCK);
-  ::fcntl(output_in.fd, F_SETFL, O_NONBLOCK);
-  // gnuplot's messages go to an unnamed temporary file: a pipe could fill up and block it.
-  std::FILE* errors_file = std::tmpfile();
-  if (errors_file == nullptr)
-    throw OSError(std::string("cannot create a file for gnuplot's messages: ") +
-                  std::strerror(errno));
-  struct CloseFile {
-    std::FILE* f;
-    ~CloseFile() { std::fclose(f); }
-  } close_errors{errors_file};
+// The pipes to and from gnuplot and the file for its messages.
+struct Channels {
+  Fd script_in, script_out, output_in, output_out;
+  std::FILE* errors = nullptr;
 
+  Channels() {
+    int script_fds[2], output_fds[2];
+    if (::pipe2(script_fds, O_CLOEXEC) != 0)
+      throw OSError(std::string("cannot open a pipe to gnuplot: ") + std::strerror(errno));
+    script_in.fd = script_fds[0];
+    script_out.fd = script_fds[1];
+    if (::pipe2(output_fds, O_CLOEXEC) != 0)
+      throw OSError(std::string("cannot open a pipe from gnuplot: ") + std::strerror(errno));
+    output_in.fd = output_fds[0];
+    output_out.fd = output_fds[1];
+    // Our ends only: gnuplot reads and writes its ends as ordinary blocking files.
+    ::fcntl(script_out.fd, F_SETFL, O_NONBLOCK);
+    ::fcntl(output_in.fd, F_SETFL, O_NONBLOCK);
+    // gnuplot's messages go to an unnamed temporary file: a pipe could fill up and block it.
+    errors = std::tmpfile();
+    if (errors == nullptr)
+      throw OSError(std::string("cannot create a file for gnuplot's messages: ") +
+                    std::strerror(errno));
+  }
+  ~Channels() { std::fclose(errors); }
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+};
+
+// Starts gnuplot with the far ends of the channels as its standard streams, then closes them
+// here.
+pid_t spawn_gnuplot(Channels& c) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, script_in.fd, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output_out.fd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fileno(errors_file), STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, c.script_in.fd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, c.output_out.fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fileno(c.errors), STDERR_FILENO);
   // A group of its own, so that a gnuplot past its deadline is ended together with what it
   // started (the window process of the qt terminal).
   posix_spawnattr_t attributes;
@@ -145,49 +154,69 @@ GnuplotRun run_gnuplot(std::string_view script, double deadline_seconds, Gnuplot
   if (spawn_error != 0)
     throw OSError(std::string("gnuplot is needed to draw figures but could not be started: ") +
                   std::strerror(spawn_error) + " (install gnuplot-nox or gnuplot-qt)");
-  script_in.reset();
-  output_out.reset();
+  c.script_in.reset();
+  c.output_out.reset();
+  return pid;
+}
 
+// Writes what it can of the rest of the script and reads what gnuplot has written, waiting at
+// most `timeout` for either; closes our end of a stream that is done.
+void pump(Channels& c, std::string_view script, std::size_t& written, std::string& output,
+          std::chrono::milliseconds timeout) {
+  pollfd fds[2] = {{c.script_out.fd, POLLOUT, 0}, {c.output_in.fd, POLLIN, 0}};
+  ::poll(fds, 2, int(timeout.count()));
+  if (c.script_out.fd >= 0 && fds[0].revents != 0) {
+    const ssize_t n = ::write(c.script_out.fd, script.data() + written, script.size() - written);
+    if (n > 0) written += std::size_t(n);
+    // The whole script, or EPIPE: gnuplot has stopped reading and its status tells why.
+    if (written == script.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
+      c.script_out.reset();
+  }
+  if (c.output_in.fd >= 0 && fds[1].revents != 0 && !read_available(c.output_in.fd, output))
+    c.output_in.reset();
+}
+
+}  // namespace
+
+GnuplotDeadlines& gnuplot_deadlines() {
+  static GnuplotDeadlines deadlines;
+  return deadlines;
+}
+
+GnuplotRun run_gnuplot(std::string_view script, double deadline_seconds, GnuplotWait wait) {
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(deadline_seconds));
+  Channels c;
+  const pid_t pid = spawn_gnuplot(c);
   GnuplotRun run;
   IgnoreSigpipe guard;
   std::size_t written = 0;
-  if (script.empty()) script_out.reset();
+  if (script.empty()) c.script_out.reset();
   for (;;) {
     int wstatus = 0;
     if (::waitpid(pid, &wstatus, WNOHANG) == pid) {
-      if (output_in.fd >= 0) read_available(output_in.fd, run.output);
+      if (c.output_in.fd >= 0) read_available(c.output_in.fd, run.output);
       run.status = wait_status(wstatus);
       break;
     }
     if (wait == GnuplotWait::window_open &&
         run.output.find(std::string(window_open_line) + '\n') != std::string::npos) {
       // The figure is drawn and its window open: it stays as long as the user keeps it.
-      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-      }
-      run.status = wait_status(wstatus);
+      run.status = wait_status(wait_for_end(pid));
       break;
     }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       ::kill(-pid, SIGKILL);
-      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-      }
+      wait_for_end(pid);
       throw_deadline_passed(deadline_seconds);
     }
-    pollfd fds[2] = {{script_out.fd, POLLOUT, 0}, {output_in.fd, POLLIN, 0}};
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-    ::poll(fds, 2, int(std::min(left, std::chrono::milliseconds(exit_poll_interval)).count()));
-    if (script_out.fd >= 0 && fds[0].revents != 0) {
-      const ssize_t n = ::write(script_out.fd, script.data() + written, script.size() - written);
-      if (n > 0) written += std::size_t(n);
-      // The whole script, or EPIPE: gnuplot has stopped reading and its status tells why.
-      if (written == script.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
-        script_out.reset();
-    }
-    if (output_in.fd >= 0 && fds[1].revents != 0 && !read_available(output_in.fd, run.output))
-      output_in.reset();
+    pump(c, script, written, run.output,
+         std::min(left, std::chrono::milliseconds(exit_poll_interval)));
   }
-  run.errors = read_all(fileno(errors_file));
+  run.errors = read_all(fileno(c.errors));
   return run;
 }
 

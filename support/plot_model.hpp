@@ -13,14 +13,14 @@
 namespace support::plot::detail {
 
 struct Line {
-  std::vector<double> x, y;
+  std::vector<double> x{}, y{};
   bool horizontal = false;  // axhline: y = level across the axes
   double level = 0;
-  std::string color;        // "#rrggbb"
-  std::string linestyle;    // "-", "--", "-." or ":"
+  std::string color{};      // "#rrggbb"
+  std::string linestyle{};  // "-", "--", "-." or ":"
   double linewidth = 1.5;
   double alpha = 1.0;
-  std::string label;
+  std::string label{};
 };
 
 struct Legend {
