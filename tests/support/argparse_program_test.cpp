@@ -18,6 +18,7 @@
 
 #include "support/argparse.hpp"
 #include "support/errors.hpp"
+#include "support/os_error.hpp"
 #include "support/program.hpp"
 
 namespace {
