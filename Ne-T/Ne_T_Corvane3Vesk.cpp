@@ -4,13 +4,13 @@
 #include <numbers>
 #include <string>
 
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
-#include "support/module_table.hpp"
-#include "support/np_exp.hpp"
-#include "support/quad.hpp"
-#include "support/repr.hpp"
-#include "support/special.hpp"
+#include "support/numeric/brentq.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/numeric/np_exp.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/text/repr.hpp"
+#include "support/numeric/special.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 namespace {

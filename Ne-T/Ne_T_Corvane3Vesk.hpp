@@ -3,8 +3,8 @@
 // place of the Boltzmann approximation. Energies in eV, temperatures in K, densities in cm^-3,
 // effective masses in units of m0. The band edges are arguments: Ec for electrons and donors
 // (donor level Ec - ED), Ev for holes and acceptors (acceptor level Ev + EA).
-#include "support/constants.hpp"
-#include "support/module_table.hpp"
+#include "support/numeric/constants.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 

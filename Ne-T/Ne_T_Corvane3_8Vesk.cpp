@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/brentq.hpp"
-#include "support/module_table.hpp"
-#include "support/quad.hpp"
-#include "support/special.hpp"
-#include "support/temperature.hpp"
+#include "support/numeric/brentq.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/numeric/special.hpp"
+#include "support/numeric/temperature.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 namespace {

@@ -2,8 +2,8 @@
 // Carrier statistics with the Fermi-Dirac integral over a finite range that follows eta, and
 // ionization exponents clamped to [-100, 100]. The Fermi level is measured from Ev = 0; energies
 // in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
-#include "support/constants.hpp"
-#include "support/module_table.hpp"
+#include "support/numeric/constants.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 

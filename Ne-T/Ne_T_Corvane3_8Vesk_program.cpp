@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/cformat.hpp"
-#include "support/linspace.hpp"
-#include "support/record_options.hpp"
-#include "support/repr.hpp"
+#include "support/text/cformat.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/cli/record_options.hpp"
+#include "support/text/repr.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
-#include "support/argparse.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/plot/figure.hpp"
+#include "support/cli/program.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 

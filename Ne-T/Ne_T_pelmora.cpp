@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
-#include "support/module_table.hpp"
-#include "support/quad.hpp"
-#include "support/special.hpp"
-#include "support/temperature.hpp"
+#include "support/numeric/brentq.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/numeric/special.hpp"
+#include "support/numeric/temperature.hpp"
 
 namespace Ne_T_pelmora {
 namespace {

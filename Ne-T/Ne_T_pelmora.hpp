@@ -5,7 +5,7 @@
 // Energies in eV, temperatures in K, densities in cm^-3, effective masses in units of m0.
 #include <cstdint>
 
-#include "support/module_table.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_pelmora {
 

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <span>
 
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
-#include "support/module_table.hpp"
-#include "support/quad.hpp"
-#include "support/repr.hpp"
-#include "support/special.hpp"
-#include "support/temperature.hpp"
+#include "support/numeric/brentq.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/text/repr.hpp"
+#include "support/numeric/special.hpp"
+#include "support/numeric/temperature.hpp"
 
 namespace Ne_T_quillet5_5 {
 

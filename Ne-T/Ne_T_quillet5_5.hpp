@@ -5,8 +5,8 @@
 // valence-band top Ev = 0 and the conduction-band bottom Ec = Eg.
 #include <string>
 
-#include "support/constants.hpp"
-#include "support/module_table.hpp"
+#include "support/numeric/constants.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_quillet5_5 {
 

@@ -9,8 +9,8 @@
 
 #include <xtensor/xarray.hpp>
 
-#include "support/constants.hpp"
-#include "support/module_table.hpp"
+#include "support/numeric/constants.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_sol {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/cformat.hpp"
-#include "support/csv.hpp"
-#include "support/linspace.hpp"
-#include "support/record_options.hpp"
+#include "support/text/cformat.hpp"
+#include "support/text/csv.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/cli/record_options.hpp"
 
 namespace Ne_T_sol {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_sol.hpp"
-#include "support/argparse.hpp"
-#include "support/plot.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/plot/figure.hpp"
+#include "support/cli/program.hpp"
 
 namespace Ne_T_sol {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/argparse.hpp"
-#include "support/module_table.hpp"
-#include "support/number.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/text/number.hpp"
+#include "support/cli/program.hpp"
 
 namespace Ostrel {
 

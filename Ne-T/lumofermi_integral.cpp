@@ -13,11 +13,11 @@
 #include <source_location>
 #include <string>
 
-#include "support/errors.hpp"
-#include "support/gsl_status.hpp"
-#include "support/lru_memo.hpp"
-#include "support/quad.hpp"
-#include "support/warn.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/numeric/gsl_status.hpp"
+#include "support/runtime/lru_memo.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/runtime/warn.hpp"
 
 namespace lumofermi_integral {
 

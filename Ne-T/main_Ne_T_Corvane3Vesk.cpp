@@ -1,5 +1,5 @@
 #include "Ne-T/Ne_T_Corvane3Vesk_program.hpp"
-#include "support/program.hpp"
+#include "support/cli/program.hpp"
 
 int main(int argc, char** argv) {
   return support::run_program(argc, argv, Ne_T_Corvane3Vesk::main);

@@ -1,4 +1,4 @@
 #include "Ne-T/Ne_T_quillet5_5_program.hpp"
-#include "support/program.hpp"
+#include "support/cli/program.hpp"
 
 int main(int argc, char** argv) { return support::run_program(argc, argv, Ne_T_quillet5_5::main); }

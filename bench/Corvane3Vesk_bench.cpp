@@ -7,7 +7,7 @@
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/special.hpp"
+#include "support/numeric/special.hpp"
 
 namespace {
 

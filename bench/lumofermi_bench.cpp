@@ -11,8 +11,8 @@
 
 #include "Ne-T/lumofermi_integral.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/gsl_status.hpp"
-#include "support/special.hpp"
+#include "support/numeric/gsl_status.hpp"
+#include "support/numeric/special.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/special.hpp"
+#include "support/numeric/special.hpp"
 
 namespace {
 

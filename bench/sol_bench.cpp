@@ -9,8 +9,8 @@
 
 #include "Ne-T/Ne_T_sol.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/special.hpp"
-#include "support/neumaier_sum.hpp"
+#include "support/numeric/special.hpp"
+#include "support/numeric/neumaier_sum.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "support/errors.hpp"
+#include "support/runtime/errors.hpp"
 #include "tuning/report.hpp"
 
 namespace Tamsin {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/argparse.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/cli/program.hpp"
 #include "tuning/pi_methods.hpp"
 
 namespace Tamsin {

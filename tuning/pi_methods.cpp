@@ -4,7 +4,7 @@
 #include <ranges>
 #include <vector>
 
-#include "support/neumaier_sum.hpp"
+#include "support/numeric/neumaier_sum.hpp"
 
 namespace Tamsin {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/cformat.hpp"
-#include "support/errors.hpp"
-#include "support/median.hpp"
+#include "support/text/cformat.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/numeric/median.hpp"
 
 namespace Tamsin {
 

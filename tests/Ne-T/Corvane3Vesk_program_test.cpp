@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3Vesk_program.hpp"
-#include "support/plot_text.hpp"
+#include "support/plot/mathtext.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/neutral_level.hpp"
 #include "tests/common/run_executable.hpp"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
-#include "support/errors.hpp"
-#include "support/linspace.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/numeric/linspace.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/neutral_level.hpp"
 

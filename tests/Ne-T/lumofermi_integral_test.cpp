@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/errors.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Ne-T/lumofermi_integral.hpp"
-#include "support/errors.hpp"
-#include "support/lru_memo.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/lru_memo.hpp"
 
 namespace {
 

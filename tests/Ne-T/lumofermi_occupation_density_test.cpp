@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "Ne-T/lumofermi_integral.hpp"
-#include "support/errors.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "Ne-T/Ostrel.hpp"
 #include "Ne-T/lumofermi_integral.hpp"
-#include "support/errors.hpp"
-#include "support/lru_memo.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/lru_memo.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/scoped_env.hpp"
 #include "tests/common/expect_throw.hpp"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_quillet5_5.hpp"
-#include "support/errors.hpp"
-#include "support/linspace.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/numeric/linspace.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/neutral_level.hpp"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_quillet5_5_program.hpp"
-#include "support/plot.hpp"
+#include "support/plot/figure.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/neutral_level.hpp"
 #include "tests/common/png_size.hpp"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_sol_program.hpp"
-#include "support/linspace.hpp"
-#include "support/plot.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/plot/figure.hpp"
 #include "tests/common/argparse_replay.hpp"
 #include "tests/common/gnuplot_script.hpp"
 #include "tests/common/neutral_level.hpp"

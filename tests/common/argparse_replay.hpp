@@ -29,8 +29,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/argparse.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/cli/program.hpp"
 #include "tests/common/run_executable.hpp"
 #include "tests/common/scoped_env.hpp"
 

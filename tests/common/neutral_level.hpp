@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/constants.hpp"
+#include "support/numeric/constants.hpp"
 
 namespace neutral_level {
 

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/argparse.hpp"
-#include "support/errors.hpp"
-#include "support/os_error.hpp"
-#include "support/program.hpp"
+#include "support/cli/argparse.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/os_error.hpp"
+#include "support/cli/program.hpp"
 
 namespace {
 

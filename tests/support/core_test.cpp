@@ -13,13 +13,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/brentq.hpp"
-#include "support/errors.hpp"
-#include "support/linspace.hpp"
-#include "support/median.hpp"
-#include "support/quad.hpp"
-#include "support/repr.hpp"
-#include "support/special.hpp"
+#include "support/numeric/brentq.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/numeric/median.hpp"
+#include "support/numeric/quad.hpp"
+#include "support/text/repr.hpp"
+#include "support/numeric/special.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/csv.hpp"
-#include "support/errors.hpp"
-#include "support/number.hpp"
+#include "support/text/csv.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/number.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
-#include "support/lru_memo.hpp"
-#include "support/module_table.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/lru_memo.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/platform.hpp"
+#include "support/cli/platform.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
-#include "support/plot.hpp"
-#include "support/plot_gnuplot.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/plot/figure.hpp"
+#include "support/plot/gnuplot.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/plot.hpp"
-#include "support/plot_gnuplot.hpp"
+#include "support/plot/figure.hpp"
+#include "support/plot/gnuplot.hpp"
 #include "tests/common/png_pixels.hpp"
 
 namespace {

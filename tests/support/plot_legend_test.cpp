@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/plot_legend.hpp"
-#include "support/plot_model.hpp"
-#include "support/plot_view.hpp"
+#include "support/plot/legend.hpp"
+#include "support/plot/model.hpp"
+#include "support/plot/view.hpp"
 
 namespace {
 

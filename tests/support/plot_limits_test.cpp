@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/plot_limits.hpp"
-#include "support/plot_model.hpp"
+#include "support/plot/limits.hpp"
+#include "support/plot/model.hpp"
 
 namespace {
 

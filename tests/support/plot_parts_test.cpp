@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
-#include "support/plot_gnuplot.hpp"
-#include "support/plot_style.hpp"
-#include "support/plot_text.hpp"
-#include "support/plot_ticks.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/plot/gnuplot.hpp"
+#include "support/plot/style.hpp"
+#include "support/plot/mathtext.hpp"
+#include "support/plot/ticks.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
-#include "support/plot.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/plot/figure.hpp"
 
 namespace {
 

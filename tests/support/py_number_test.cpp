@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
-#include "support/py_number.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/cli/py_number.hpp"
 
 namespace {
 

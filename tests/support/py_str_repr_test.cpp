@@ -2,7 +2,7 @@
 // byte 0xff read from a command line as its surrogate escape).
 #include <gtest/gtest.h>
 
-#include "support/repr.hpp"
+#include "support/text/repr.hpp"
 
 namespace {
 

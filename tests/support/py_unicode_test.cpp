@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/py_number.hpp"
-#include "support/errors.hpp"
-#include "support/py_unicode.hpp"
+#include "support/cli/py_number.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/py_unicode.hpp"
 
 namespace {
 

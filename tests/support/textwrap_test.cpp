@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/textwrap.hpp"
-#include "support/utf8.hpp"
+#include "support/cli/textwrap.hpp"
+#include "support/text/utf8.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/cformat.hpp"
-#include "support/neumaier_sum.hpp"
+#include "support/text/cformat.hpp"
+#include "support/numeric/neumaier_sum.hpp"
 #include "tuning/pi_methods.hpp"
 
 namespace {

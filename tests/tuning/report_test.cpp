@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/errors.hpp"
+#include "support/runtime/errors.hpp"
 #include "tuning/report.hpp"
 
 namespace {

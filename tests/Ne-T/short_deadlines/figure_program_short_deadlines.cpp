@@ -15,8 +15,8 @@
 #include "Ne-T/Ne_T_pelmora_program.hpp"
 #include "Ne-T/Ne_T_quillet5_5_program.hpp"
 #include "Ne-T/Ne_T_sol_program.hpp"
-#include "support/plot_gnuplot.hpp"
-#include "support/program.hpp"
+#include "support/plot/gnuplot.hpp"
+#include "support/cli/program.hpp"
 
 int main(int argc, char** argv) {
   using Main = std::function<void(const support::ProgramArgs&)>;
