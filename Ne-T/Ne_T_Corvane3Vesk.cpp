@@ -5,12 +5,12 @@
 #include <string>
 
 #include "support/numeric/brentq.hpp"
-#include "support/runtime/errors.hpp"
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/np_exp.hpp"
 #include "support/numeric/quad.hpp"
-#include "support/text/repr.hpp"
 #include "support/numeric/special.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/text/repr.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
 #include "support/cli/argparse.hpp"
-#include "support/plot/figure.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/figure.hpp"
 
 namespace Ne_T_Corvane3Vesk {
 
@@ -26,6 +26,5 @@ support::plot::Figure figure(const Results& results, const Args& args);
 // Solves neutrality at 50 temperatures from Tmin to Tmax, prints the rows at whole hundreds of
 // kelvin and at the first temperature, then shows the figure.
 void main(const support::ProgramArgs& program);
-
 
 }  // namespace Ne_T_Corvane3Vesk

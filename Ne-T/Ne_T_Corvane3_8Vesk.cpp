@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "support/numeric/brentq.hpp"
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/quad.hpp"
 #include "support/numeric/special.hpp"
 #include "support/numeric/temperature.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 namespace {

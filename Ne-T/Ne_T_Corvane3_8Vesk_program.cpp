@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/text/cformat.hpp"
-#include "support/numeric/linspace.hpp"
 #include "support/cli/record_options.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/text/cformat.hpp"
 #include "support/text/repr.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {

@@ -6,8 +6,8 @@
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
 #include "support/cli/argparse.hpp"
-#include "support/plot/figure.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/figure.hpp"
 
 namespace Ne_T_Corvane3_8Vesk {
 
@@ -31,6 +31,5 @@ void solve_carrier_statistics(const Args& args);
 // The command line: eleven real options, each with its default.
 support::ArgumentParser make_parser(const std::string& prog);
 void main(const support::ProgramArgs& program);
-
 
 }  // namespace Ne_T_Corvane3_8Vesk

@@ -4,11 +4,11 @@
 #include <numbers>
 
 #include "support/numeric/brentq.hpp"
-#include "support/runtime/errors.hpp"
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/quad.hpp"
 #include "support/numeric/special.hpp"
 #include "support/numeric/temperature.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace Ne_T_pelmora {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/numeric/linspace.hpp"
 #include "support/cli/record_options.hpp"
+#include "support/numeric/linspace.hpp"
 
 namespace Ne_T_pelmora {
 

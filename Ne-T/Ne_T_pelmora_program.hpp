@@ -5,8 +5,8 @@
 
 #include "Ne-T/Ne_T_pelmora.hpp"
 #include "support/cli/argparse.hpp"
-#include "support/plot/figure.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/figure.hpp"
 
 namespace Ne_T_pelmora {
 
@@ -25,6 +25,5 @@ support::plot::Figure figure(const Results& results, const Args& args);
 
 // Solves neutrality at NT temperatures from Tmin to Tmax, one row each, then shows the figure.
 void main(const support::ProgramArgs& program);
-
 
 }  // namespace Ne_T_pelmora

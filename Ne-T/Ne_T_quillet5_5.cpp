@@ -6,12 +6,12 @@
 #include <span>
 
 #include "support/numeric/brentq.hpp"
-#include "support/runtime/errors.hpp"
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/quad.hpp"
-#include "support/text/repr.hpp"
 #include "support/numeric/special.hpp"
 #include "support/numeric/temperature.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/text/repr.hpp"
 
 namespace Ne_T_quillet5_5 {
 
@@ -24,8 +24,8 @@ double Fj(double j, double eta) {
   const double upper = std::sqrt(top + 60.0);
   // The step of the occupation lies at t = sqrt(eta).
   const double step = std::sqrt(eta);
-  const std::span<const double> pts = eta > 0 ? std::span<const double>(&step, 1)
-                                              : std::span<const double>();
+  const std::span<const double> pts =
+      eta > 0 ? std::span<const double>(&step, 1) : std::span<const double>();
   const double power = 2 * j + 1;
   const auto integrand = [eta, power](double t) {
     return std::pow(t, power) * support::expit(eta - t * t);
@@ -42,8 +42,8 @@ double fd_half(double eta) { return (2.0 / std::sqrt(std::numbers::pi)) * Fj(0.5
 // 2 (m kB T / (2 pi hbar^2))^1.5, converted from m^-3 to cm^-3.
 double eff_dos(double m_eff_ratio, double T) {
   const double m = m_eff_ratio * C::m_e;
-  return 2.0 * std::pow(((m * C::k) * T) / ((2.0 * std::numbers::pi) * std::pow(C::hbar, 2.0)),
-                        1.5) *
+  return 2.0 *
+         std::pow(((m * C::k) * T) / ((2.0 * std::numbers::pi) * std::pow(C::hbar, 2.0)), 1.5) *
          1e-6;
 }
 

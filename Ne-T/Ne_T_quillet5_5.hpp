@@ -11,22 +11,22 @@
 namespace Ne_T_quillet5_5 {
 
 inline constexpr double KB_EV = support::constants::k / support::constants::e;  // eV/K
-inline constexpr double GD = 2.0;  // donor degeneracy
+inline constexpr double GD = 2.0;                                               // donor degeneracy
 inline constexpr double GA = 4.0;  // acceptor degeneracy
 
 // The program's parsed options; the model reads Eg, me, mh, ND, NA, ED and EA.
 struct CarrierOptions {
-  double Eg = 1.12;     // band gap [eV]
-  double me = 1.08;     // electron effective mass / m0
-  double mh = 0.55;     // hole effective mass / m0
-  double ND = 1e17;     // donor density [cm^-3]
-  double NA = 1e15;     // acceptor density [cm^-3]
-  double ED = 0.045;    // donor level depth below Ec [eV]
-  double EA = 0.045;    // acceptor level height above Ev [eV]
-  double Tmin = 50;     // lowest temperature [K]
-  double Tmax = 600;    // highest temperature [K]
-  double Nmin = 1e10;   // lowest density shown [cm^-3]
-  double Nmax = 1e22;   // highest density shown [cm^-3]
+  double Eg = 1.12;                   // band gap [eV]
+  double me = 1.08;                   // electron effective mass / m0
+  double mh = 0.55;                   // hole effective mass / m0
+  double ND = 1e17;                   // donor density [cm^-3]
+  double NA = 1e15;                   // acceptor density [cm^-3]
+  double ED = 0.045;                  // donor level depth below Ec [eV]
+  double EA = 0.045;                  // acceptor level height above Ev [eV]
+  double Tmin = 50;                   // lowest temperature [K]
+  double Tmax = 600;                  // highest temperature [K]
+  double Nmin = 1e10;                 // lowest density shown [cm^-3]
+  double Nmax = 1e22;                 // highest density shown [cm^-3]
   std::string save = "Fellwick.png";  // figure file
 };
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/text/cformat.hpp"
-#include "support/numeric/linspace.hpp"
 #include "support/cli/record_options.hpp"
+#include "support/numeric/linspace.hpp"
+#include "support/text/cformat.hpp"
 #include "support/text/repr.hpp"
 
 namespace Ne_T_quillet5_5 {

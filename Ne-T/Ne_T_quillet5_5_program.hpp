@@ -5,8 +5,8 @@
 
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "support/cli/argparse.hpp"
-#include "support/plot/figure.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/figure.hpp"
 
 namespace Ne_T_quillet5_5 {
 
@@ -25,6 +25,5 @@ support::plot::Figure figure(const Results& res, const CarrierOptions& a);
 
 // Sweeps 200 temperatures, prints a table every 50 K, saves and shows the figure.
 void main(const support::ProgramArgs& program);
-
 
 }  // namespace Ne_T_quillet5_5

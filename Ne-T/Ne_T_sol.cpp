@@ -8,14 +8,14 @@
 #include <span>
 
 #include "support/numeric/brentq.hpp"
-#include "support/text/cformat.hpp"
-#include "support/runtime/errors.hpp"
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/neumaier_sum.hpp"
 #include "support/numeric/quad.hpp"
-#include "support/text/repr.hpp"
 #include "support/numeric/special.hpp"
 #include "support/numeric/temperature.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/module_table.hpp"
+#include "support/text/cformat.hpp"
+#include "support/text/repr.hpp"
 
 namespace Ne_T_sol {
 namespace {
@@ -34,8 +34,8 @@ double log_degeneracy(double g) {
 std::string repr(const Model& s) {
   using support::repr;
   return "Model(Eg=" + repr(s.Eg) + ", me=" + repr(s.me) + ", mh=" + repr(s.mh) +
-         ", ND=" + repr(s.ND) + ", NA=" + repr(s.NA) + ", Ed=" + repr(s.Ed) +
-         ", Ea=" + repr(s.Ea) + ", gD=" + repr(s.gD) + ", gA=" + repr(s.gA) + ")";
+         ", ND=" + repr(s.ND) + ", NA=" + repr(s.NA) + ", Ed=" + repr(s.Ed) + ", Ea=" + repr(s.Ea) +
+         ", gD=" + repr(s.gD) + ", gA=" + repr(s.gA) + ")";
 }
 
 // 2 (2 pi m m0 kB T / h^2)^1.5, converted from m^-3 to cm^-3.
@@ -98,14 +98,16 @@ double Fj(double eta, double j) {
   constexpr double panel_epsrel = 2e-9;
   constexpr int panel_limit = 200;
   for (std::size_t i = 0; i + 1 < n; ++i)
-    panels[i] = support::quad(integrand, cuts[i], cuts[i + 1], panel_epsabs, panel_epsrel,
-                              panel_limit);
+    panels[i] =
+        support::quad(integrand, cuts[i], cuts[i + 1], panel_epsabs, panel_epsrel, panel_limit);
   // Neumaier's compensated sum of the panel values, in ascending order.
   const double value = support::neumaier_sum(std::span<const double>(panels.data(), n - 1));
   return (scale * value) / std::tgamma(j + 1);
 }
 
-double Ne(double Ef, double T, const Model& s) { return m2Nc(s.me, T) * Fj((Ef - s.Eg) / (KB * T)); }
+double Ne(double Ef, double T, const Model& s) {
+  return m2Nc(s.me, T) * Fj((Ef - s.Eg) / (KB * T));
+}
 
 double Nh(double Ef, double T, const Model& s) { return m2Nv(s.mh, T) * Fj(-Ef / (KB * T)); }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/cli/record_options.hpp"
+#include "support/numeric/linspace.hpp"
 #include "support/text/cformat.hpp"
 #include "support/text/csv.hpp"
-#include "support/numeric/linspace.hpp"
-#include "support/cli/record_options.hpp"
 
 namespace Ne_T_sol {
 namespace {
@@ -53,7 +53,8 @@ void check_options(const support::ArgumentParser& parser, const support::ParsedA
   const auto real_of = [&args](const char* name) { return args[name].as_double(); };
   for (const char* name : {"Eg", "me", "mh", "gD", "gA", "Tmin", "Tmax", "Nmin", "Nmax"}) {
     const double v = real_of(name);
-    if (!std::isfinite(v) || v <= 0) parser.error(std::string(name) + " must be finite and positive");
+    if (!std::isfinite(v) || v <= 0)
+      parser.error(std::string(name) + " must be finite and positive");
   }
   for (const char* name : {"ND", "NA", "Ed", "Ea"}) {
     const double v = real_of(name);
@@ -159,7 +160,7 @@ namespace {
 const bool program_entries = [] {
   support::ModuleTable& m = table();
   m.define_function<std::pair<Options, Model>(const support::ProgramArgs&)>("initialize",
-                                                                             &initialize);
+                                                                            &initialize);
   m.define_function<void(const support::ProgramArgs&)>("main", &main);
   return true;
 }();

@@ -10,8 +10,8 @@
 
 #include "Ne-T/Ne_T_sol.hpp"
 #include "support/cli/argparse.hpp"
-#include "support/plot/figure.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/figure.hpp"
 
 namespace Ne_T_sol {
 
@@ -19,9 +19,9 @@ namespace Ne_T_sol {
 // figure and the output files.
 struct Options {
   double Eg, me, mh, ND, NA, Ed, Ea, gD, gA;
-  double Tmin, Tmax;    // K
-  std::int64_t nT;      // number of temperatures
-  double Nmin, Nmax;    // cm^-3
+  double Tmin, Tmax;  // K
+  std::int64_t nT;    // number of temperatures
+  double Nmin, Nmax;  // cm^-3
   std::string csv;
   std::optional<std::string> save;  // figure file; none: not saved
   bool no_show = false;
@@ -43,6 +43,5 @@ support::plot::Figure figure(const std::vector<Row>& rows, const Options& a, con
 // Sweeps the temperature, prints the table with the relative charge residual, writes it as CSV
 // and draws the figure (saved with --save, shown unless --no-show).
 void main(const support::ProgramArgs& program);
-
 
 }  // namespace Ne_T_sol

@@ -15,15 +15,15 @@
 #include "Ne-T/Ne_T_quillet5_5.hpp"
 #include "Ne-T/Ne_T_sol.hpp"
 #include "Ne-T/lumofermi_integral.hpp"
-#include "support/text/cformat.hpp"
-#include "support/text/csv.hpp"
-#include "support/runtime/errors.hpp"
-#include "support/numeric/median.hpp"
-#include "support/text/os_error.hpp"
 #include "support/cli/program.hpp"
+#include "support/numeric/median.hpp"
 #include "support/numeric/quad.hpp"
 #include "support/numeric/special.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/cformat.hpp"
+#include "support/text/csv.hpp"
 #include "support/text/join.hpp"
+#include "support/text/os_error.hpp"
 
 namespace Ostrel {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "support/cli/argparse.hpp"
+#include "support/cli/program.hpp"
 #include "support/runtime/module_table.hpp"
 #include "support/text/number.hpp"
-#include "support/cli/program.hpp"
 
 namespace Ostrel {
 

@@ -13,10 +13,10 @@
 #include <source_location>
 #include <string>
 
-#include "support/runtime/errors.hpp"
 #include "support/numeric/gsl_status.hpp"
-#include "support/runtime/lru_memo.hpp"
 #include "support/numeric/quad.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/runtime/lru_memo.hpp"
 #include "support/runtime/warn.hpp"
 
 namespace lumofermi_integral {

@@ -22,8 +22,8 @@
 #include <xtensor/xexception.hpp>
 #include <xtensor/xvectorize.hpp>
 
-#include "support/runtime/module_table.hpp"
 #include "support/numeric/special.hpp"
+#include "support/runtime/module_table.hpp"
 
 namespace lumofermi_integral {
 

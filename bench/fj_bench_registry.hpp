@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/text/repr.hpp"
 #include "support/numeric/special.hpp"
+#include "support/text/repr.hpp"
 
 namespace fj_bench {
 

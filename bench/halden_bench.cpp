@@ -26,9 +26,9 @@ void BM_sqrt_sum(benchmark::State& state) {
     benchmark::DoNotOptimize(sum(nmax));
   }
   // Seconds per term: the inverted rate is printed as a time with its unit (3.3ns).
-  state.counters["per_term"] = benchmark::Counter(
-      static_cast<double>(nmax),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_term"] =
+      benchmark::Counter(static_cast<double>(nmax), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_sqrt_sum<pi_midpoint>)->Name("halden_pi_midpoint")->Arg(1000000);

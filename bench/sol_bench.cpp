@@ -9,8 +9,8 @@
 
 #include "Ne-T/Ne_T_sol.hpp"
 #include "bench/fj_bench_registry.hpp"
-#include "support/numeric/special.hpp"
 #include "support/numeric/neumaier_sum.hpp"
+#include "support/numeric/special.hpp"
 
 namespace {
 
@@ -45,7 +45,8 @@ double direct_gsl(double eta) {
 }
 
 const bool registered = [] {
-  fj_bench::register_with_baseline("sol", "Fj", [](double eta) { return Ne_T_sol::Fj(eta); }, &direct_gsl);
+  fj_bench::register_with_baseline(
+      "sol", "Fj", [](double eta) { return Ne_T_sol::Fj(eta); }, &direct_gsl);
   return true;
 }();
 

@@ -42,9 +42,25 @@ void BM_method(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_c_loop)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_method<Tamsin::pi_for>)->Name("pi_for")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_method<Tamsin::pi_sum_generator>)->Name("pi_sum_generator")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_method<Tamsin::pi_sum_listcomp>)->Name("pi_sum_listcomp")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_method<Tamsin::pi_for>)
+    ->Name("pi_for")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_method<Tamsin::pi_sum_generator>)
+    ->Name("pi_sum_generator")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_method<Tamsin::pi_sum_listcomp>)
+    ->Name("pi_sum_listcomp")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
 #ifdef TAMSIN_WITH_ARRAY
-BENCHMARK(BM_method<Tamsin::pi_numpy>)->Name("pi_numpy")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_method<Tamsin::pi_numpy>)
+    ->Name("pi_numpy")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
 #endif

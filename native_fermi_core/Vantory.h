@@ -15,7 +15,7 @@ double fd_degenerate(double eta, double r);
 
 /* The integrand of I_r after e = x²: 2·x^(2r+1) / (exp(x² - eta) + 1), with xx = {x, eta, r};
    0.0 for x > 26. n is not read (the count of a quadrature callback). */
-double fd_integrand(int n, const double *xx);
+double fd_integrand(int n, const double* xx);
 
 /* I_r(eta) by the alternating series Γ(r+1)·Σ (-1)^(s+1) e^(s·eta) / s^(r+1), for eta ≤ 0.
    NaN where the series does not reach its stop bound within 10^6 pairs of terms (eta > 0, or

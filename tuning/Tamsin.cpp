@@ -35,7 +35,8 @@ MethodTable build_methods() {
   };
 }
 
-std::vector<std::string> select_methods(const std::vector<std::string>& words, const MethodTable& methods) {
+std::vector<std::string> select_methods(const std::vector<std::string>& words,
+                                        const MethodTable& methods) {
   if (std::ranges::find(words, "all") == words.end()) return words;
   std::vector<std::string> keys;
   for (const auto& entry : methods) keys.push_back(entry.first);

@@ -37,7 +37,8 @@ MethodTable build_methods();
 
 // Every key once in table order when "all" is among the words, else the words as given,
 // repeats kept.
-std::vector<std::string> select_methods(const std::vector<std::string>& words, const MethodTable& methods);
+std::vector<std::string> select_methods(const std::vector<std::string>& words,
+                                        const MethodTable& methods);
 
 // Runs func(nmax) `repeat` times, timing each call alone on the steady clock, and prints the
 // report line with the last value.

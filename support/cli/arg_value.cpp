@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "support/text/repr.hpp"
 #include "support/text/join.hpp"
+#include "support/text/repr.hpp"
 
 namespace support {
 namespace {
@@ -16,7 +16,8 @@ namespace {
 // slash, exactly two leading slashes kept, "" is ".".
 std::string normalize_path(std::string_view text) {
   std::string root;
-  if (text.starts_with("/")) root = (text.starts_with("//") && !text.starts_with("///")) ? "//" : "/";
+  if (text.starts_with("/"))
+    root = (text.starts_with("//") && !text.starts_with("///")) ? "//" : "/";
   std::vector<std::string> parts;
   std::size_t i = 0;
   while (i <= text.size()) {
@@ -29,7 +30,6 @@ std::string normalize_path(std::string_view text) {
   std::string out = root + join(parts, "/");
   return out.empty() ? "." : out;
 }
-
 
 }  // namespace
 

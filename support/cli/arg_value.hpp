@@ -23,8 +23,7 @@ class ArgValue {
   ArgValue(bool flag) : kind_(Kind::boolean), flag_(flag) {}
   ArgValue(Number number) : kind_(Kind::number), number_(number) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  ArgValue(T number) : ArgValue(Number(number)) {}
+  requires(!std::same_as<T, bool>) ArgValue(T number) : ArgValue(Number(number)) {}
   ArgValue(double number) : ArgValue(Number(number)) {}
   ArgValue(std::string text) : kind_(Kind::text), text_(std::move(text)) {}
   ArgValue(const char* text) : ArgValue(std::string(text)) {}
@@ -40,9 +39,9 @@ class ArgValue {
   // Typed access; asking for another kind is a programming error (std::logic_error).
   bool as_bool() const;
   Number as_number() const;
-  double as_double() const;       // a number as a double
-  std::int64_t as_int() const;    // a number that holds an integer
-  const std::string& as_text() const;  // a text, or a path's normalized text
+  double as_double() const;               // a number as a double
+  std::int64_t as_int() const;            // a number that holds an integer
+  const std::string& as_text() const;     // a text, or a path's normalized text
   std::filesystem::path as_path() const;  // a path (or a text taken as a path)
   const std::vector<ArgValue>& as_list() const;
   std::vector<Number> numbers() const;     // a list of numbers

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "support/runtime/errors.hpp"
 #include "support/cli/help_format.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/join.hpp"
 #include "support/text/py_unicode.hpp"
 #include "support/text/repr.hpp"
-#include "support/text/join.hpp"
 #include "support/text/utf8.hpp"
 
 namespace support {
@@ -24,7 +24,8 @@ bool looks_like_negative_number(std::string_view text) {
   const std::u32string_view rest = std::u32string_view(s).substr(1);
   const auto point = rest.find(U'.');
   auto digits = [](std::u32string_view d) {
-    return std::all_of(d.begin(), d.end(), [](char32_t c) { return py_unicode::decimal_value(c) >= 0; });
+    return std::all_of(d.begin(), d.end(),
+                       [](char32_t c) { return py_unicode::decimal_value(c) >= 0; });
   };
   if (point == std::u32string_view::npos) return digits(rest);
   return digits(rest.substr(0, point)) && point + 1 < rest.size() && digits(rest.substr(point + 1));
@@ -110,7 +111,9 @@ ArgumentParser::ArgumentParser(std::string prog, std::string description, Descri
   help.help_ = "show this help message and exit";
 }
 
-Argument& ArgumentParser::add_argument(std::string name) { return add_argument(std::string(), std::move(name)); }
+Argument& ArgumentParser::add_argument(std::string name) {
+  return add_argument(std::string(), std::move(name));
+}
 
 Argument& ArgumentParser::add_argument(std::string short_name, std::string long_name) {
   std::vector<std::string> names;
@@ -125,7 +128,8 @@ Argument& ArgumentParser::add_argument(std::string short_name, std::string long_
   }
   Argument& argument = arguments_.emplace_back();
   // dest: the first long name ("--no-show" -> "no_show"), else the short one ("-n" -> "n").
-  const auto long_name_it = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n[1] == '-'; });
+  const auto long_name_it =
+      std::find_if(names.begin(), names.end(), [](const std::string& n) { return n[1] == '-'; });
   std::string dest = (long_name_it != names.end() ? *long_name_it : names.front());
   dest.erase(0, dest.find_first_not_of('-'));
   std::replace(dest.begin(), dest.end(), '-', '_');
@@ -139,7 +143,8 @@ std::string ArgumentParser::format_usage() const {
 }
 
 std::string ArgumentParser::format_help() const {
-  return detail::help_text(prog_, description_, layout_, arguments_, detail::terminal_columns() - 2);
+  return detail::help_text(prog_, description_, layout_, arguments_,
+                           detail::terminal_columns() - 2);
 }
 
 void ArgumentParser::error(std::string_view message) const {
@@ -159,12 +164,14 @@ struct OptionMatch {
 
 class Parse {
  public:
-  Parse(const ArgumentParser& parser, const std::deque<Argument>& arguments, std::span<const std::string> words)
+  Parse(const ArgumentParser& parser, const std::deque<Argument>& arguments,
+        std::span<const std::string> words)
       : parser_(parser), arguments_(arguments), words_(words.begin(), words.end()) {
     for (const Argument& a : arguments_)
       for (const std::string& name : ParserCore::names(a)) option_strings_.emplace_back(name, &a);
     for (const Argument& a : arguments_)
-      if (ParserCore::action(a) != ParserCore::Action::help) ParserCore::entries(result_).emplace_back(a.dest(), ParserCore::default_value(a));
+      if (ParserCore::action(a) != ParserCore::Action::help)
+        ParserCore::entries(result_).emplace_back(a.dest(), ParserCore::default_value(a));
   }
 
   ParsedArgs run() {
@@ -300,7 +307,8 @@ class Parse {
 
   // The option at `start` with its values, as argparse's consume_optional takes them: the
   // actions run once the whole word and its values are read. Returns where the next word is.
-  std::size_t consume_optional(std::size_t start, std::vector<std::string>& extras, std::vector<bool>& seen) {
+  std::size_t consume_optional(std::size_t start, std::vector<std::string>& extras,
+                               std::vector<bool>& seen) {
     std::optional<OptionMatch> m = *matches_[start];
     if (m->argument == nullptr) {
       extras.push_back(words_[start]);
@@ -312,9 +320,11 @@ class Parse {
     if (m) {
       // An option without a joined value takes the following values of the pattern.
       const std::size_t first = start + 1;
-      const std::size_t count = match_argument(*m->argument, std::string_view(pattern_).substr(first));
+      const std::size_t count =
+          match_argument(*m->argument, std::string_view(pattern_).substr(first));
       stop = first + count;
-      taken.push_back({m->argument, std::vector<std::string>(words_.begin() + long(first), words_.begin() + long(stop))});
+      taken.push_back({m->argument, std::vector<std::string>(words_.begin() + long(first),
+                                                             words_.begin() + long(stop))});
     }
     for (const Taken& t : taken) take_action(*t.argument, t.values, seen);
     return stop;
@@ -360,7 +370,8 @@ class Parse {
     } catch (const ArgumentTypeError& e) {
       throw argument_error(a, e.what());
     } catch (const ValueError&) {
-      throw argument_error(a, "invalid " + ParserCore::conversion(a).name() + " value: " + py_str_repr(text));
+      throw argument_error(
+          a, "invalid " + ParserCore::conversion(a).name() + " value: " + py_str_repr(text));
     }
   }
 
@@ -372,7 +383,8 @@ class Parse {
       return;
     std::vector<std::string> quoted;
     for (const std::string& c : choices) quoted.push_back(py_str_repr(c));
-    throw argument_error(a, "invalid choice: " + value.repr() + " (choose from " + join(quoted, ", ") + ")");
+    throw argument_error(
+        a, "invalid choice: " + value.repr() + " (choose from " + join(quoted, ", ") + ")");
   }
 
   void store(const Argument& a, ArgValue value) {
@@ -380,7 +392,8 @@ class Parse {
       if (name == a.dest()) stored = std::move(value);
   }
 
-  void take_action(const Argument& a, const std::vector<std::string>& values, std::vector<bool>& seen) {
+  void take_action(const Argument& a, const std::vector<std::string>& values,
+                   std::vector<bool>& seen) {
     std::size_t index = 0;
     for (const Argument& each : arguments_) {
       if (&each == &a) break;

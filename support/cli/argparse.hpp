@@ -27,9 +27,9 @@
 //
 // where a conversion with its own rejection message reads
 //   const support::Conversion positive_int("positive_int", [](std::string_view text) {
-//     std::int64_t v = support::parse_int(text);            // ValueError: "invalid positive_int value: 'x'"
-//     if (v < 1) throw support::ArgumentTypeError("must be at least 1");   // reported as it is
-//     return support::ArgValue(v);
+//     std::int64_t v = support::parse_int(text);            // ValueError: "invalid positive_int
+//     value: 'x'" if (v < 1) throw support::ArgumentTypeError("must be at least 1");   // reported
+//     as it is return support::ArgValue(v);
 //   });
 #include <cstdint>
 #include <deque>
@@ -58,7 +58,8 @@ struct ArgumentTypeError : std::runtime_error {
 class Conversion {
  public:
   using Function = std::function<ArgValue(std::string_view)>;
-  Conversion(std::string name, Function convert) : name_(std::move(name)), convert_(std::move(convert)) {}
+  Conversion(std::string name, Function convert)
+      : name_(std::move(name)), convert_(std::move(convert)) {}
 
   static Conversion integer();  // "int": Python's int() of a text
   static Conversion real();     // "float": Python's float() of a text
@@ -93,7 +94,8 @@ class ParserExit : public std::exception {
 enum class Nargs { one, one_or_more };
 
 namespace detail {
-class ArgparseAccess;  // the parser's and the formatter's view of the private fields (help_format.hpp)
+class ArgparseAccess;  // the parser's and the formatter's view of the private fields
+                       // (help_format.hpp)
 }
 
 // One option, configured by chaining. The value is stored under `dest()`: the first long name
@@ -102,7 +104,8 @@ class Argument {
  public:
   Argument& type(Conversion conversion);
   Argument& nargs(Nargs nargs);
-  Argument& choices(std::vector<std::string> choices);  // the allowed texts, checked after conversion
+  Argument& choices(
+      std::vector<std::string> choices);  // the allowed texts, checked after conversion
   Argument& default_value(ArgValue value);
   Argument& help(std::string text);
   Argument& store_true();  // a flag: False by default, True when given, takes no value

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "support/runtime/errors.hpp"
 #include "support/cli/platform.hpp"
 #include "support/cli/py_number.hpp"
-#include "support/text/py_unicode.hpp"
-#include "support/text/join.hpp"
 #include "support/cli/textwrap.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/join.hpp"
+#include "support/text/py_unicode.hpp"
 #include "support/text/utf8.hpp"
 
 namespace support::detail {
@@ -46,7 +46,8 @@ std::u32string collapse_whitespace(std::string_view text) {
 
 std::vector<std::string> split_lines(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
-  for (const auto& line : textwrap::wrap(collapse_whitespace(text), width)) lines.push_back(utf8::encode(line));
+  for (const auto& line : textwrap::wrap(collapse_whitespace(text), width))
+    lines.push_back(utf8::encode(line));
   return lines;
 }
 
@@ -54,7 +55,8 @@ std::vector<std::string> split_lines(std::string_view text, std::size_t width) {
 std::string metavar(const Argument& a) {
   if (ArgparseAccess::has_choices(a)) return "{" + join(ArgparseAccess::choices(a), ",") + "}";
   std::string m = a.dest();
-  std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(m.begin(), m.end(), m.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return m;
 }
 
@@ -72,13 +74,15 @@ std::string usage_part(const Argument& a) {
 // The option's names and placeholder as the help lists them: "-n, --count COUNT".
 std::string invocation(const Argument& a) {
   std::string names = join(ArgparseAccess::names(a), ", ");
-  return ArgparseAccess::action(a) == ArgparseAccess::Action::store ? names + " " + format_args(a) : names;
+  return ArgparseAccess::action(a) == ArgparseAccess::Action::store ? names + " " + format_args(a)
+                                                                    : names;
 }
 
 // Lines of usage parts, each line kept within the width unless one part alone is wider; the
 // first line's indent is replaced by the prefix when `first_has_prefix`.
-std::vector<std::string> usage_lines(const std::vector<std::string>& items, const std::string& prefix,
-                                     const std::string& indent, bool first_has_prefix, long text_width) {
+std::vector<std::string> usage_lines(const std::vector<std::string>& items,
+                                     const std::string& prefix, const std::string& indent,
+                                     bool first_has_prefix, long text_width) {
   std::vector<std::string> lines;
   std::vector<std::string> line;
   const long indent_length = long(code_points(indent));
@@ -148,7 +152,8 @@ int terminal_columns() {
   if (const char* env = std::getenv("COLUMNS")) {
     try {
       const std::int64_t columns = parse_int(env);
-      if (columns > 0) return int(std::min<std::int64_t>(columns, std::numeric_limits<int>::max() / 2));
+      if (columns > 0)
+        return int(std::min<std::int64_t>(columns, std::numeric_limits<int>::max() / 2));
     } catch (const ValueError&) {
       // not a number: ignored, as shutil does
     }
@@ -169,7 +174,8 @@ std::string usage_text(const std::string& prog, const std::deque<Argument>& argu
       const std::string indent = spaces(code_points(prefix) + code_points(prog) + 1);
       std::vector<std::string> items{prog};
       items.insert(items.end(), parts.begin(), parts.end());
-      lines = parts.empty() ? std::vector<std::string>{prog} : usage_lines(items, prefix, indent, true, text_width);
+      lines = parts.empty() ? std::vector<std::string>{prog}
+                            : usage_lines(items, prefix, indent, true, text_width);
     } else {
       const std::string indent = spaces(code_points(prefix));
       lines = usage_lines(parts, prefix, indent, false, text_width);
@@ -196,8 +202,8 @@ std::string help_text(const std::string& prog, const std::string& description,
 
   constexpr std::size_t section_indent = 2;
   constexpr std::size_t max_help_position_default = 24;
-  const std::size_t max_help_position =
-      std::min<std::size_t>(max_help_position_default, std::size_t(std::max(width - 20, int(2 * section_indent))));
+  const std::size_t max_help_position = std::min<std::size_t>(
+      max_help_position_default, std::size_t(std::max(width - 20, int(2 * section_indent))));
   std::size_t action_max_length = 0;
   for (const Argument& a : arguments)
     action_max_length = std::max(action_max_length, code_points(invocation(a)) + section_indent);

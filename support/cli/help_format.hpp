@@ -24,7 +24,9 @@ class ArgparseAccess {
   static const Conversion& conversion(const Argument& a) { return a.conversion_; }
   static bool has_choices(const Argument& a) { return a.has_choices_; }
   static const std::vector<std::string>& choices(const Argument& a) { return a.choices_; }
-  static std::vector<std::pair<std::string, ArgValue>>& entries(ParsedArgs& p) { return p.entries_; }
+  static std::vector<std::pair<std::string, ArgValue>>& entries(ParsedArgs& p) {
+    return p.entries_;
+  }
 };
 
 // shutil.get_terminal_size().columns: $COLUMNS when it is a positive int(), else the width of

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "support/cli/argparse.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/cli/platform.hpp"
+#include "support/runtime/errors.hpp"
 
 namespace support {
 namespace {

@@ -54,7 +54,8 @@ std::int64_t parse_int(std::string_view text) {
   const std::size_t used = scan_digits(std::string_view(s).substr(i), digits);
   if (used == 0 || i + used != s.size()) throw invalid();
   std::uint64_t magnitude = 0;
-  const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const std::from_chars_result read =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
   const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                                        : std::uint64_t(std::numeric_limits<std::int64_t>::max());
   // Python's int() is unbounded, but a count beyond 64 bits would fail or run for ever later:
@@ -66,15 +67,19 @@ std::int64_t parse_int(std::string_view text) {
 
 double parse_float(std::string_view text) {
   const std::string s = py_unicode::number_text(utf8::decode(text));
-  auto invalid = [&] { return ValueError("could not convert string to float: " + py_str_repr(text)); };
+  auto invalid = [&] {
+    return ValueError("could not convert string to float: " + py_str_repr(text));
+  };
   std::size_t i = 0;
   const bool negative = !s.empty() && s[0] == '-';
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
   const std::string_view body = std::string_view(s).substr(i);
   if (iequals(body, "inf") || iequals(body, "infinity"))
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
   if (iequals(body, "nan"))
-    return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+    return negative ? -std::numeric_limits<double>::quiet_NaN()
+                    : std::numeric_limits<double>::quiet_NaN();
 
   std::string number = negative ? "-" : "";
   std::size_t at = i;
@@ -98,7 +103,8 @@ double parse_float(std::string_view text) {
   }
   if (at != s.size()) throw invalid();
   double value = 0.0;
-  const std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
+  const std::from_chars_result read =
+      std::from_chars(number.data(), number.data() + number.size(), value);
   // Out of range: strtod gives what Python does, an infinity or a (signed) zero or subnormal.
   if (read.ec == std::errc::result_out_of_range) return std::strtod(number.c_str(), nullptr);
   return value;

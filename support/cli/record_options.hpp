@@ -21,8 +21,8 @@ template <class Record>
 struct RecordOption {
   const char* name;  // the long option without its dashes; also the parsed value's name
   std::variant<double Record::*, std::int64_t Record::*> field;  // converted as float or int
-  ArgValue default_value;                                         // stored unconverted
-  const char* help = "";                                          // "": none shown
+  ArgValue default_value;                                        // stored unconverted
+  const char* help = "";                                         // "": none shown
 };
 
 // Adds "--name" for each option, in table order.
@@ -43,7 +43,7 @@ Record read_record(const ParsedArgs& parsed, const std::vector<RecordOption<Reco
   Record record{};
   for (const RecordOption<Record>& o : options) {
     if (const auto* real = std::get_if<double Record::*>(&o.field))
-      record.**real = parsed[o.name].as_double();
+      record.** real = parsed[o.name].as_double();
     else
       record.*std::get<std::int64_t Record::*>(o.field) = parsed[o.name].as_int();
   }

@@ -15,7 +15,8 @@ bool is_digit(char32_t c) { return py_unicode::decimal_value(c) >= 0; }
 // the punctuation and symbol blocks of Latin-1, general punctuation, CJK punctuation and the
 // full-width forms, which is what the help texts of this suite contain.
 bool is_word(char32_t c) {
-  if (c < 0x80) return (c >= '0' && c <= '9') || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  if (c < 0x80)
+    return (c >= '0' && c <= '9') || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
   if (c >= 0x80 && c <= 0xBF)
     return c == 0xAA || c == 0xB2 || c == 0xB3 || c == 0xB5 || c == 0xB9 || c == 0xBA || c >= 0xBC;
   if (c == 0xD7 || c == 0xF7) return false;
@@ -28,7 +29,9 @@ bool is_word(char32_t c) {
 }
 
 bool is_letter(char32_t c) { return is_word(c) && !is_digit(c); }
-bool is_word_punct(char32_t c) { return is_word(c) || std::u32string_view(U"!\"'&.,?").find(c) != std::u32string_view::npos; }
+bool is_word_punct(char32_t c) {
+  return is_word(c) || std::u32string_view(U"!\"'&.,?").find(c) != std::u32string_view::npos;
+}
 
 // The chunks of textwrap's word-separator pattern: runs of blanks, em-dashes ("--" between
 // words), and words, split after a hyphen that joins two letters to two letters.
@@ -62,7 +65,8 @@ std::vector<std::u32string> split_chunks(const std::u32string& t) {
             at(e) == '-' &&
             ((e >= 2 && is_letter(t[e - 2]) && is_letter(t[e - 1])) ||
              (e >= 3 && is_letter(t[e - 3]) && t[e - 2] == '-' && is_letter(t[e - 1]))) &&
-            is_letter(at(e + 1)) && (is_letter(at(e + 2)) || (at(e + 2) == '-' && is_letter(at(e + 3))));
+            is_letter(at(e + 1)) &&
+            (is_letter(at(e + 2)) || (at(e + 2) == '-' && is_letter(at(e + 3))));
         if (breakable_hyphen) {
           end = e + 1;
           break;
@@ -106,9 +110,9 @@ std::vector<std::u32string> wrap(const std::u32string& text, std::size_t width) 
       std::u32string& chunk = chunks.back();
       const std::size_t space_left = width < 1 ? 1 : width - length;
       std::size_t end = space_left;
-      const std::size_t hyphen = space_left > 0 ? chunk.rfind(U'-', space_left - 1) : std::u32string::npos;
-      if (hyphen != std::u32string::npos && hyphen > 0 &&
-          chunk.find_first_not_of(U'-') < hyphen)
+      const std::size_t hyphen =
+          space_left > 0 ? chunk.rfind(U'-', space_left - 1) : std::u32string::npos;
+      if (hyphen != std::u32string::npos && hyphen > 0 && chunk.find_first_not_of(U'-') < hyphen)
         end = hyphen + 1;
       line.push_back(chunk.substr(0, end));
       chunk.erase(0, end);

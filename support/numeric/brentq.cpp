@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "support/runtime/errors.hpp"
 #include "support/numeric/gsl_status.hpp"
+#include "support/runtime/errors.hpp"
 #include "support/text/repr.hpp"
 
 namespace support {

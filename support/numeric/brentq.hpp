@@ -8,11 +8,11 @@
 
 namespace support {
 
-inline constexpr double brentq_xtol = 2e-12;             // SciPy's default absolute tolerance
-inline constexpr double brentq_rtol = 4 * DBL_EPSILON;   // SciPy's default relative tolerance
-inline constexpr int brentq_maxiter = 100;               // SciPy's default iteration limit
+inline constexpr double brentq_xtol = 2e-12;            // SciPy's default absolute tolerance
+inline constexpr double brentq_rtol = 4 * DBL_EPSILON;  // SciPy's default relative tolerance
+inline constexpr int brentq_maxiter = 100;              // SciPy's default iteration limit
 
-double brentq(const std::function<double(double)>& f, double a, double b,
-              double xtol = brentq_xtol, double rtol = brentq_rtol, int maxiter = brentq_maxiter);
+double brentq(const std::function<double(double)>& f, double a, double b, double xtol = brentq_xtol,
+              double rtol = brentq_rtol, int maxiter = brentq_maxiter);
 
 }  // namespace support

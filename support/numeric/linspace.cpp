@@ -9,7 +9,8 @@
 namespace support {
 
 std::vector<double> linspace(double start, double stop, long num) {
-  if (num < 0) throw ValueError("Number of samples, " + std::to_string(num) + ", must be non-negative.");
+  if (num < 0)
+    throw ValueError("Number of samples, " + std::to_string(num) + ", must be non-negative.");
   // More points than an array can hold is NumPy's MemoryError, as a count that fits but cannot
   // be allocated is.
   if (static_cast<unsigned long>(num) > std::vector<double>().max_size()) throw std::bad_alloc();
@@ -19,7 +20,8 @@ std::vector<double> linspace(double start, double stop, long num) {
   if (div > 0) {
     const double step = delta / double(div);
     for (long i = 0; i < num; ++i)
-      y[std::size_t(i)] = (step == 0 ? (double(i) / double(div)) * delta : double(i) * step) + start;
+      y[std::size_t(i)] =
+          (step == 0 ? (double(i) / double(div)) * delta : double(i) * step) + start;
     y.back() = stop;
   } else if (num == 1) {
     y[0] = 0.0 * delta + start;

@@ -11,7 +11,8 @@ namespace support {
 
 inline double np_exp(double x, std::source_location where = std::source_location::current()) {
   const double r = std::exp(x);
-  if (std::isinf(r) && std::isfinite(x)) warn("RuntimeWarning", "overflow encountered in exp", where);
+  if (std::isinf(r) && std::isfinite(x))
+    warn("RuntimeWarning", "overflow encountered in exp", where);
   return r;
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/runtime/errors.hpp"
 #include "support/numeric/gsl_status.hpp"
+#include "support/runtime/errors.hpp"
 #include "support/runtime/warn.hpp"
 
 namespace support::detail {
@@ -69,8 +69,8 @@ void report(int status, int limit, const std::source_location& where) {
   const std::string reason = gsl_last_reason();
   switch (status) {
     case GSL_EMAXITER:
-      warn("IntegrationWarning", "The maximum number of subdivisions (" + std::to_string(limit) +
-                                     ") has been achieved.",
+      warn("IntegrationWarning",
+           "The maximum number of subdivisions (" + std::to_string(limit) + ") has been achieved.",
            where);
       return;
     case GSL_EROUND:
@@ -118,8 +118,8 @@ double quad_gsl(const gsl_function& fn, double a, double b, double epsabs, doubl
                                    &abserr);
   } else if (points.empty()) {
     Lease w{std::size_t(limit) + 1};
-    status = gsl_integration_qags(f, a, b, epsabs, epsrel, std::size_t(limit) + 1, w.get(),
-                                  &result, &abserr);
+    status = gsl_integration_qags(f, a, b, epsabs, epsrel, std::size_t(limit) + 1, w.get(), &result,
+                                  &abserr);
   } else {
     // QAGP takes the ends in its point list, ascending; QUADPACK sorts the break points itself
     // and refuses points outside the interval.

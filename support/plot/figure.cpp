@@ -5,15 +5,15 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/gnuplot.hpp"
 #include "support/plot/legend.hpp"
 #include "support/plot/limits.hpp"
 #include "support/plot/model.hpp"
 #include "support/plot/render.hpp"
 #include "support/plot/style.hpp"
-#include "support/text/repr.hpp"
+#include "support/runtime/errors.hpp"
 #include "support/runtime/warn.hpp"
+#include "support/text/repr.hpp"
 #include "support/text/write_file.hpp"
 
 namespace support::plot {
@@ -77,8 +77,7 @@ void Axes::plot(std::span<const double> x, std::span<const double> y, std::strin
   state_->y_view_stale = true;
 }
 
-void Axes::plot(std::span<const double> x, std::span<const double> y,
-                const LineOptions& options) {
+void Axes::plot(std::span<const double> x, std::span<const double> y, const LineOptions& options) {
   plot(x, y, {}, options);
 }
 
@@ -183,12 +182,14 @@ Axes& Axes::twinx() {
 // Figure
 
 Figure::Figure(const SubplotsOptions& options) : state_(std::make_unique<FigureState>()) {
-  if (options.nrows < 1) throw ValueError("Number of rows must be a positive integer, not " +
-                                          std::to_string(options.nrows));
+  if (options.nrows < 1)
+    throw ValueError("Number of rows must be a positive integer, not " +
+                     std::to_string(options.nrows));
   if (!options.height_ratios.empty()) {
     if (options.height_ratios.size() != std::size_t(options.nrows))
-      throw ValueError("Expected the given number of height ratios to match the number of "
-                       "rows of the grid");
+      throw ValueError(
+          "Expected the given number of height ratios to match the number of "
+          "rows of the grid");
     for (double r : options.height_ratios)
       if (!(r > 0) || !std::isfinite(r)) throw ValueError("height ratios must be positive");
   }
@@ -242,7 +243,6 @@ Target file_target(const std::filesystem::path& path, double dpi) {
                    "' is not supported (supported formats: pdf, png, svg)");
 }
 
-
 std::string Figure::script(const Target& target) const {
   return detail::render_script(*state_, target);
 }
@@ -273,4 +273,3 @@ void Figure::show() const {
 }
 
 }  // namespace support::plot
-

@@ -49,7 +49,7 @@ struct LineOptions {
   std::string linestyle{};  // "-", "--", "-.", ":"; empty: the format string's, else solid
   double linewidth = 1.5;   // points
   double alpha = 1.0;
-  std::string label{};      // legend entry; empty (or starting with '_'): not in any legend
+  std::string label{};  // legend entry; empty (or starting with '_'): not in any legend
 };
 
 // Keyword arguments of set_xlabel / set_ylabel.
@@ -79,8 +79,8 @@ struct SubplotsOptions {
   int nrows = 1;
   std::pair<double, double> figsize{6.4, 4.8};  // inches (width, height)
   bool sharex = false;
-  std::vector<double> height_ratios{};          // empty: equal heights
-  std::string layout{};                         // "", "tight" or "constrained"
+  std::vector<double> height_ratios{};  // empty: equal heights
+  std::string layout{};                 // "", "tight" or "constrained"
 };
 
 class Figure;
@@ -108,8 +108,7 @@ class Axes {
   // plot, then a logarithmic y axis.
   void semilogy(std::span<const double> x, std::span<const double> y, std::string_view fmt = {},
                 const LineOptions& options = {});
-  void semilogy(std::span<const double> x, std::span<const double> y,
-                const LineOptions& options);
+  void semilogy(std::span<const double> x, std::span<const double> y, const LineOptions& options);
   // A horizontal line across the axes at y (data units). It re-scales the y axis only when y lies
   // outside the view limits of the moment; it counts in the data limits that any later
   // autoscaling uses.

@@ -185,8 +185,8 @@ GnuplotDeadlines& gnuplot_deadlines() {
 
 GnuplotRun run_gnuplot(std::string_view script, double deadline_seconds, GnuplotWait wait) {
   const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(deadline_seconds));
+      Clock::now() +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline_seconds));
   Channels c;
   const pid_t pid = spawn_gnuplot(c);
   GnuplotRun run;

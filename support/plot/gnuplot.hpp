@@ -9,9 +9,9 @@
 namespace support::plot {
 
 struct GnuplotRun {
-  int status = 0;       // exit status; -1 when gnuplot was ended by a signal
-  std::string output;   // what gnuplot wrote on standard output
-  std::string errors;   // what gnuplot wrote on standard error
+  int status = 0;      // exit status; -1 when gnuplot was ended by a signal
+  std::string output;  // what gnuplot wrote on standard output
+  std::string errors;  // what gnuplot wrote on standard error
 };
 
 // How long gnuplot may take, in seconds: to list its terminals, and to draw one figure (into an

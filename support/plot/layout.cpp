@@ -35,8 +35,8 @@ void set_limits(const FigureState& figure, std::vector<PanelView>& views) {
 void make_ticks(std::vector<PanelView>& views) {
   for (PanelView& v : views) {
     auto ticks = [](AxisView& a, double length, bool x_axis) {
-      a.ticks = a.log ? log_ticks(a.v0, a.v1, length, x_axis)
-                      : linear_ticks(a.v0, a.v1, length, x_axis);
+      a.ticks =
+          a.log ? log_ticks(a.v0, a.v1, length, x_axis) : linear_ticks(a.v0, a.v1, length, x_axis);
     };
     ticks(v.x, v.width_pt, true);
     ticks(v.y, v.height_pt, false);
@@ -127,8 +127,8 @@ void place(const FigureState& figure, std::vector<PanelView>& views, bool fit) {
   if (ratios.empty()) ratios.assign(n, 1.0);
   double ratio_sum = 0;
   for (double r : ratios) ratio_sum += r;
-  const Frame f = fit ? fitted_frame(views, figure.options.layout == "constrained", H)
-                      : subplot_frame(n, W, H);
+  const Frame f =
+      fit ? fitted_frame(views, figure.options.layout == "constrained", H) : subplot_frame(n, W, H);
   const double panels = std::max(H - f.top - f.bottom - f.space_total, 1.0);
   const double width = std::max(W - f.left - f.right, 1.0);
   double y = H - f.top;

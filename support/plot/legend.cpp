@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/mathtext.hpp"
+#include "support/runtime/errors.hpp"
 
 namespace support::plot::detail {
 namespace {
@@ -52,8 +52,8 @@ std::size_t columns(const Legend& legend) {
 }
 
 // The box's lower-left corner in points from the axes' lower-left corner.
-std::pair<double, double> box_origin(Placement p, std::pair<double, double> anchor,
-                                     LegendBox box, double w, double h) {
+std::pair<double, double> box_origin(Placement p, std::pair<double, double> anchor, LegendBox box,
+                                     double w, double h) {
   const double pad = legend_borderaxespad * font_pt;
   return {anchor.first * w - p.hx * box.width + pad * (1 - 2 * p.hx),
           anchor.second * h - p.hy * box.height + pad * (1 - 2 * p.hy)};
@@ -89,10 +89,10 @@ long badness(const AxesState& owner, const PanelView& view, const AxisView& yvie
 
 // Legend "best": the first of Matplotlib's nine locations (in its order) whose box covers the
 // fewest vertices and segments of the lines of the legend's own axes.
-std::string_view best_location(const AxesState& owner, const PanelView& view,
-                               const AxisView& yview, LegendBox box) {
+std::string_view best_location(const AxesState& owner, const PanelView& view, const AxisView& yview,
+                               LegendBox box) {
   static constexpr std::string_view order[] = {
-      "upper right", "upper left", "lower left", "lower right", "right",
+      "upper right", "upper left",   "lower left",   "lower right",  "right",
       "center left", "center right", "lower center", "upper center", "center"};
   std::string_view best = order[0];
   long best_badness = std::numeric_limits<long>::max();

@@ -103,8 +103,7 @@ std::pair<double, double> resolve_limits(std::optional<std::pair<double, double>
     if (hi <= 0) hi = automatic.second;
   }
   if (lo == hi) {
-    support::warn("UserWarning", "Attempting to set identical low and high " +
-                                     std::string(axis) +
+    support::warn("UserWarning", "Attempting to set identical low and high " + std::string(axis) +
                                      "lims makes transformation singular; automatically "
                                      "expanding.");
     return nonsingular(lo, hi, log);

@@ -34,7 +34,9 @@ double advance_em(unsigned char lead) {
 }
 
 // The bytes of the glyph that `lead` starts: a byte that starts no UTF-8 sequence is one glyph.
-std::size_t glyph_bytes(unsigned char lead) { return std::max<std::size_t>(1, utf8::sequence_length(lead)); }
+std::size_t glyph_bytes(unsigned char lead) {
+  return std::max<std::size_t>(1, utf8::sequence_length(lead));
+}
 
 bool is_enhanced_special(char c) {
   return c == '^' || c == '_' || c == '@' || c == '&' || c == '~' || c == '{' || c == '}' ||
@@ -157,8 +159,7 @@ class MathParser {
     char seen = 0;
     double first_width = 0;
     std::size_t first_glyphs = 0;
-    while (pos_ < src_.size() && (src_[pos_] == '^' || src_[pos_] == '_') &&
-           src_[pos_] != seen) {
+    while (pos_ < src_.size() && (src_[pos_] == '^' || src_[pos_] == '_') && src_[pos_] != seen) {
       const char kind = src_[pos_++];
       skip_blanks();
       if (pos_ >= src_.size()) throw ValueError("Missing script in mathtext: " + std::string(src_));

@@ -33,7 +33,7 @@ struct AxesState {
   AxesState* host = nullptr;  // set on a twin: the panel it shares its x axis with
   AxesState* twin = nullptr;  // set on a panel that has a twin
   std::vector<Line> lines;
-  std::size_t cycle = 0;      // next colour of the default cycle
+  std::size_t cycle = 0;  // next colour of the default cycle
   std::string xlabel, ylabel, title;
   std::string xlabel_color, ylabel_color;
   bool ylog = false;

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/gnuplot.hpp"
 #include "support/plot/layout.hpp"
 #include "support/plot/legend.hpp"
-#include "support/plot/style.hpp"
 #include "support/plot/mathtext.hpp"
+#include "support/plot/style.hpp"
 #include "support/plot/view.hpp"
+#include "support/runtime/errors.hpp"
 
 namespace support::plot::detail {
 namespace {
@@ -24,9 +24,9 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Matplotlib's rc defaults that only the drawing uses, in points unless noted.
-constexpr double cap_height = 0.73;        // DejaVu Sans capitals, per font size
-constexpr double axes_linewidth = 0.8;     // axes.linewidth
-constexpr double grid_linewidth = 0.8;     // grid.linewidth
+constexpr double cap_height = 0.73;     // DejaVu Sans capitals, per font size
+constexpr double axes_linewidth = 0.8;  // axes.linewidth
+constexpr double grid_linewidth = 0.8;  // grid.linewidth
 constexpr std::string_view grid_color = "#b0b0b0";
 constexpr double legend_framealpha = 0.8;
 constexpr std::string_view legend_edgecolor = "#cccccc";
@@ -98,15 +98,15 @@ Device device_for(const Target& target, std::pair<double, double> figsize) {
       throw ValueError("dpi must be positive and finite, not " + number(dpi));
     d.font_units = dpi / cairo_font_dpi;
     d.line_units = dpi / points_per_inch;
-    d.terminal_command = "set terminal " + target.terminal + " size " + pixels(dpi) +
-                         " enhanced " + font + fixed(font_pt * d.font_units, 2) + "'";
+    d.terminal_command = "set terminal " + target.terminal + " size " + pixels(dpi) + " enhanced " +
+                         font + fixed(font_pt * d.font_units, 2) + "'";
     if (d.window) d.terminal_command += " title 'Figure 1'";
   } else if (target.terminal == "svg") {
     d.font_units = svg_px_per_inch / points_per_inch;
     d.line_units = svg_px_per_inch / points_per_inch;
     d.dash_units = svg_dash_units;
-    d.terminal_command = "set terminal svg size " + pixels(svg_px_per_inch) + " enhanced " +
-                         font + fixed(font_pt * d.font_units, 2) + "' background '#ffffff'";
+    d.terminal_command = "set terminal svg size " + pixels(svg_px_per_inch) + " enhanced " + font +
+                         fixed(font_pt * d.font_units, 2) + "' background '#ffffff'";
   } else if (target.terminal == "pdfcairo") {
     d.font_units = pdf_font_units_per_pt;
     d.line_units = pdf_line_units_per_pt;
@@ -204,8 +204,7 @@ class Renderer {
     for (std::size_t i = 0; i < a.ticks.size(); ++i) {
       const Tick& t = a.ticks[i];
       if (i) s += ", ";
-      s += gnuplot_quote(labels ? enhanced_text(t.label) : std::string()) + " " +
-           number(t.value);
+      s += gnuplot_quote(labels ? enhanced_text(t.label) : std::string()) + " " + number(t.value);
       if (t.minor) s += " 1";
     }
     return s + ")";
@@ -292,8 +291,8 @@ class Renderer {
         any = std::isfinite(l.x[i]) && std::isfinite(l.y[i]);
       // gnuplot rejects a plot with no valid point: such a line is only a legend entry.
       if (any)
-        items.push_back("$" + block_name(l) + " using 1:2 axes " + axes + " with lines " +
-                        style + " notitle");
+        items.push_back("$" + block_name(l) + " using 1:2 axes " + axes + " with lines " + style +
+                        " notitle");
     }
   }
 
@@ -343,8 +342,8 @@ class Renderer {
     const std::string& xcolor =
         host.xlabel.empty() && v.twin ? v.twin->xlabel_color : host.xlabel_color;
     if (!xlabel.empty()) {
-      const double below = (v.x_ticklabels ? ticks_out + text_height(font_pt) : tick_length) +
-                           label_centre;
+      const double below =
+          (v.x_ticklabels ? ticks_out + text_height(font_pt) : tick_length) + label_centre;
       s += axis_label(xlabel, mid_x, v.rect.bottom - below / H, false, xcolor);
     }
     if (!host.ylabel.empty()) {
@@ -353,8 +352,7 @@ class Renderer {
     }
     if (v.twin && !v.twin->ylabel.empty()) {
       const double right = ticks_out + v.y2.max_label_em() * font_pt + label_centre;
-      s += axis_label(v.twin->ylabel, v.rect.right + right / W, mid_y, true,
-                      v.twin->ylabel_color);
+      s += axis_label(v.twin->ylabel, v.rect.right + right / W, mid_y, true, v.twin->ylabel_color);
     }
   }
 
@@ -400,7 +398,6 @@ class Renderer {
     add_lines(items, *v.twin, v.y2, "x1y2");
     write_plot(s, std::move(items));
   }
-
 
   // A legend is a layer of its own over the panel: gnuplot has one key per plot, and a
   // Matplotlib figure may show one legend per axes.

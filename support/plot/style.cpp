@@ -13,8 +13,14 @@ namespace {
 // Matplotlib's colour tables (matplotlib.colors): BASE_COLORS for the letters, TABLEAU_COLORS
 // and the CSS4 names the figures use (also "grey" spellings).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> base_colors{{
-    {"b", "#0000ff"}, {"g", "#008000"}, {"r", "#ff0000"}, {"c", "#00bfbf"},
-    {"m", "#bf00bf"}, {"y", "#bfbf00"}, {"k", "#000000"}, {"w", "#ffffff"},
+    {"b", "#0000ff"},
+    {"g", "#008000"},
+    {"r", "#ff0000"},
+    {"c", "#00bfbf"},
+    {"m", "#bf00bf"},
+    {"y", "#bfbf00"},
+    {"k", "#000000"},
+    {"w", "#ffffff"},
 }};
 constexpr std::array<std::string_view, 10> tab10{
     "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
@@ -24,10 +30,20 @@ constexpr std::array<std::string_view, 10> tab10_names{
     "blue", "orange", "green", "red", "purple", "brown", "pink", "gray", "olive", "cyan",
 };
 constexpr std::array<std::pair<std::string_view, std::string_view>, 14> css_colors{{
-    {"black", "#000000"}, {"white", "#ffffff"}, {"red", "#ff0000"}, {"green", "#008000"},
-    {"blue", "#0000ff"}, {"cyan", "#00ffff"}, {"magenta", "#ff00ff"}, {"yellow", "#ffff00"},
-    {"gray", "#808080"}, {"grey", "#808080"}, {"darkgreen", "#006400"}, {"orange", "#ffa500"},
-    {"darkgray", "#a9a9a9"}, {"darkgrey", "#a9a9a9"},
+    {"black", "#000000"},
+    {"white", "#ffffff"},
+    {"red", "#ff0000"},
+    {"green", "#008000"},
+    {"blue", "#0000ff"},
+    {"cyan", "#00ffff"},
+    {"magenta", "#ff00ff"},
+    {"yellow", "#ffff00"},
+    {"gray", "#808080"},
+    {"grey", "#808080"},
+    {"darkgreen", "#006400"},
+    {"orange", "#ffa500"},
+    {"darkgray", "#a9a9a9"},
+    {"darkgrey", "#a9a9a9"},
 }};
 
 // lines.dashed_pattern, lines.dashdot_pattern, lines.dotted_pattern of matplotlibrc.

@@ -36,7 +36,8 @@ void ModuleTable::rebind(std::string_view name, std::shared_ptr<Object> object) 
   const std::type_info* old_sig = e.object ? e.object->signature() : nullptr;
   const std::type_info* new_sig = object ? object->signature() : nullptr;
   if (old_sig && (!new_sig || *old_sig != *new_sig))
-    throw ValueError("cannot rebind " + name_ + "." + e.name + " to an object of another signature");
+    throw ValueError("cannot rebind " + name_ + "." + e.name +
+                     " to an object of another signature");
   e.object = std::move(object);
 }
 

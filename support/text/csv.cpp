@@ -15,8 +15,8 @@ std::string CsvWriter::format_row(const CsvRow& row) const {
   for (std::size_t i = 0; i < row.size(); ++i) {
     if (i > 0) out += options_.delimiter;
     const std::string& text = row[i].text();
-    const bool needs_quotes = text.find_first_of(std::string{options_.delimiter, quote, '\r', '\n'}) !=
-                              std::string::npos;
+    const bool needs_quotes =
+        text.find_first_of(std::string{options_.delimiter, quote, '\r', '\n'}) != std::string::npos;
     // A record of one empty field is written as "" so that it does not read back as no field.
     if (needs_quotes || (row.size() == 1 && text.empty())) {
       out += quote;

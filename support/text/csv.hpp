@@ -22,8 +22,7 @@ class CsvField {
   CsvField(Number number) : text_(number.str()) {}
   CsvField(double number) : CsvField(Number(number)) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  CsvField(T number) : CsvField(Number(number)) {}
+  requires(!std::same_as<T, bool>) CsvField(T number) : CsvField(Number(number)) {}
 
   const std::string& text() const { return text_; }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3Vesk.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/numeric/linspace.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {

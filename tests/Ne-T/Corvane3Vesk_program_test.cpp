@@ -67,12 +67,14 @@ TEST(Corvane3VeskProgram, DefaultRunWarnsOnlyWhereTheNumericsDo) {
 // defaults, me 1.08, mh 0.55, ND 1e17, NA 1e15, 45 meV levels, gD 2, gA 4, but a gap of 0.3 eV:
 // the quadrature's absolute tolerance of 1.49e-8 would blur a hole density of e^-37 in Si's gap).
 TEST(Corvane3VeskProgram, ARowIsTheNeutralLevelAndItsDensities) {
-  const run_executable::Result r = run_executable::run(exe, {"--Eg", "0.3", "--Tmin", "300", "--Tmax", "300"});
+  const run_executable::Result r =
+      run_executable::run(exe, {"--Eg", "0.3", "--Tmin", "300", "--Tmax", "300"});
   ASSERT_EQ(r.status, 0) << r.err;
   const neutral_level::Level level =
       neutral_level::at({0.3, 1.08, 0.55, 1e17, 1e15, 0.045, 0.045}, 300.0);
   char row[80];
-  std::snprintf(row, sizeof row, "%8.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n, level.p);
+  std::snprintf(row, sizeof row, "%8.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n,
+                level.p);
   const std::vector<std::string> rows = lines(r.out);
   EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << r.out;
 }

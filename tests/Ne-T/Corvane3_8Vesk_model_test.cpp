@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Ne-T/Ne_T_Corvane3_8Vesk.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/numeric/linspace.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/neutral_level.hpp"
 
@@ -54,10 +54,8 @@ TEST_F(Corvane3_8VeskContext, DensitiesOfStatesAndNeutralitySigns) {
 // The net charge vanishes at the textbook neutral level (solved in the test with GSL's F_1/2)
 // and changes sign across it, from positive below to negative above.
 TEST_F(Corvane3_8VeskContext, NeutralityChangesSignAtTheNeutralLevel) {
-  const double Ef = neutral_level::at({args.Eg, args.me, args.mh, args.ND, args.NA, args.ED,
-                                       args.EA},
-                                      300.0)
-                        .Ef;
+  const double Ef =
+      neutral_level::at({args.Eg, args.me, args.mh, args.ND, args.NA, args.ED, args.EA}, 300.0).Ef;
   EXPECT_LT(std::fabs(ctx.neutrality(Ef)), 1e-6 * args.ND);
   EXPECT_GT(ctx.neutrality(Ef - 1e-4), 1e-3 * args.ND);
   EXPECT_LT(ctx.neutrality(Ef + 1e-4), -1e-3 * args.ND);

@@ -58,7 +58,8 @@ TEST(Corvane3_8VeskProgram, The300KelvinRowIsTheNeutralLevelAndItsDensities) {
   const neutral_level::Level level =
       neutral_level::at({1.12, 1.08, 0.55, 1e17, 1e15, 0.045, 0.045}, 300.0);
   char row[80];
-  std::snprintf(row, sizeof row, "%10.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n, level.p);
+  std::snprintf(row, sizeof row, "%10.1f | %8.4f | %10.2e | %10.2e", 300.0, level.Ef, level.n,
+                level.p);
   const std::vector<std::string> rows = lines(r.out);
   EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << r.out;
 }

@@ -56,7 +56,8 @@ TEST_P(FermiHalf, AgreesWithGslFromMinus20To100) {
   const auto module = std::find_if(Ostrel::MODULES.begin(), Ostrel::MODULES.end(),
                                    [&](const auto& m) { return m.first == impl.label; });
   ASSERT_NE(module, Ostrel::MODULES.end()) << impl.label;
-  const Ostrel::ImplementationFunction f = Ostrel::implementation_function(impl.label, *module->second);
+  const Ostrel::ImplementationFunction f =
+      Ostrel::implementation_function(impl.label, *module->second);
   // The method boundaries of the six: -0.1, 19.9, 26, and 40, where Corvane3.8Vesk's range
   // [0, eta + 60] starts to follow eta (a fixed [0, 100] would lose 7 of 667 at eta = 100);
   // and the tiniest levels.
@@ -68,18 +69,17 @@ TEST_P(FermiHalf, AgreesWithGslFromMinus20To100) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OstrelLabels, FermiHalf,
-    testing::Values(Implementation{"quillet5.5", &relative_1e_10},
-                    Implementation{"lumofermi", &lumofermi_methods},
-                    Implementation{"pelmora", &scipy_default},
-                    Implementation{"Corvane3.8Vesk", &scipy_default},
-                    Implementation{"Corvane3Vesk", &scipy_default},
-                    Implementation{"sol", &sol_panels}),
-    [](const testing::TestParamInfo<Implementation>& info) {
-      std::string name = info.param.label;
-      std::replace(name.begin(), name.end(), '.', '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(OstrelLabels, FermiHalf,
+                         testing::Values(Implementation{"quillet5.5", &relative_1e_10},
+                                         Implementation{"lumofermi", &lumofermi_methods},
+                                         Implementation{"pelmora", &scipy_default},
+                                         Implementation{"Corvane3.8Vesk", &scipy_default},
+                                         Implementation{"Corvane3Vesk", &scipy_default},
+                                         Implementation{"sol", &sol_panels}),
+                         [](const testing::TestParamInfo<Implementation>& info) {
+                           std::string name = info.param.label;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_F(FigureOutput, HostileSaveNamesReachTheFileSystemAsGiven) {
       {"it's.png", ""},
       {"back\\slash.png", ""},
       {"caf\xE9.png", ""},  // Latin-1 é: not UTF-8
-      {"nodir/it's.png", "FileNotFoundError: [Errno 2] No such file or directory: \"nodir/it's.png\""},
+      {"nodir/it's.png",
+       "FileNotFoundError: [Errno 2] No such file or directory: \"nodir/it's.png\""},
       {"nodir\xFF/a\tb.png",
        "FileNotFoundError: [Errno 2] No such file or directory: 'nodir\\udcff/a\\tb.png'"},
   };
@@ -128,8 +129,8 @@ TEST_F(FigureOutput, WriteFailuresEndWithPythonsErrorAndNoConfirmation) {
   fs::create_directory(dir / "mnt");
   fs::create_symlink("/dev/full", dir / "full.png");
   std::ofstream(dir / "ro.png") << "kept";
-  fs::permissions(dir / "ro.png", fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+  fs::permissions(dir / "ro.png",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const bool root = ::geteuid() == 0;
   const std::string unshare = on_path("unshare"), setpriv = on_path("setpriv");
   struct Case {
@@ -145,9 +146,10 @@ TEST_F(FigureOutput, WriteFailuresEndWithPythonsErrorAndNoConfirmation) {
   // A full disk: a 4 KiB tmpfs in a private mount namespace (root only, as in CI; elsewhere the
   // link to /dev/full above stands for it).
   if (root && !unshare.empty())
-    cases.push_back({{unshare, "-m", "sh", "-c",
-                      "mount -t tmpfs -o size=4k tmpfs mnt && exec \"$@\"", "sh"},
-                     "mnt/f.png", "OSError: [Errno 28] No space left on device: 'mnt/f.png'"});
+    cases.push_back(
+        {{unshare, "-m", "sh", "-c", "mount -t tmpfs -o size=4k tmpfs mnt && exec \"$@\"", "sh"},
+         "mnt/f.png",
+         "OSError: [Errno 28] No space left on device: 'mnt/f.png'"});
   // Root may write any file: the read-only target is tried as the unprivileged user nobody.
   if (!root || !setpriv.empty()) {
     std::vector<std::string> as_user;
@@ -263,7 +265,8 @@ TEST_F(FigureOutput, ShowWarnsOnceWhyItCannotOpenAWindow) {
   const std::string nox = stand_in(
       "script=$(cat)\n"
       "case \"$script\" in *GPVAL_TERMINALS*) echo 'dumb png pngcairo svg' >&2; exit 0;; esac\n"
-      "printf '%s\\n' \"$script\" | exec " + real_gnuplot + "\n");
+      "printf '%s\\n' \"$script\" | exec " +
+      real_gnuplot + "\n");
   struct Case {
     Env env;
     std::string why;
@@ -273,9 +276,11 @@ TEST_F(FigureOutput, ShowWarnsOnceWhyItCannotOpenAWindow) {
       {{{"DISPLAY", ":99"}, {"PATH", "/nonexistent"}}, "gnuplot is not installed"},
       {{{"DISPLAY", ":99"}, {"PATH", nox}}, "gnuplot has no window terminal (install gnuplot-qt)"},
   };
-  const std::vector<std::vector<std::string>> programs = {
-      {"Ne_T_quillet5_5"}, {"Ne_T_sol", "--nT", "2"}, {"Ne_T_pelmora", "--NT", "2"},
-      {"Ne_T_Corvane3Vesk"}, {"Ne_T_Corvane3_8Vesk"}};
+  const std::vector<std::vector<std::string>> programs = {{"Ne_T_quillet5_5"},
+                                                          {"Ne_T_sol", "--nT", "2"},
+                                                          {"Ne_T_pelmora", "--NT", "2"},
+                                                          {"Ne_T_Corvane3Vesk"},
+                                                          {"Ne_T_Corvane3_8Vesk"}};
   for (const Case& c : cases) {
     for (const std::vector<std::string>& program : programs) {
       // quillet5.5 saves its figure before showing it: without gnuplot it fails first.
@@ -284,7 +289,8 @@ TEST_F(FigureOutput, ShowWarnsOnceWhyItCannotOpenAWindow) {
           run(program[0], std::vector<std::string>(program.begin() + 1, program.end()), c.env);
       EXPECT_EQ(r.status, 0) << program[0] << ", " << c.why << "\n" << r.err;
       EXPECT_EQ(count(r.err, "UserWarning: the figure cannot be shown: " + c.why + "\n"), 1u)
-          << program[0] << "\n" << r.err;
+          << program[0] << "\n"
+          << r.err;
       EXPECT_EQ(count(r.err, "UserWarning"), 1u) << program[0] << "\n" << r.err;
     }
   }

@@ -61,7 +61,8 @@ TEST(LumofermiTable, HoldsTheEntriesItsConsumersFetch) {
   for (double eta : {-3.0, 0.5, 30.0}) {
     EXPECT_EQ(half(eta, 1e-10, 1e-8, 50), lf::FermiIntegral_half(eta)) << eta;
     EXPECT_EQ(fast(eta, 1.5, 1e-10, 1e-8, 50, false), lf::FermiIntegral_3half(eta)) << eta;
-    EXPECT_EQ(core(eta, 0.5, 1e-10, 1e-8, 50), lf::detail::FermiIntegral_core(eta, 0.5, 1e-10, 1e-8, 50));
+    EXPECT_EQ(core(eta, 0.5, 1e-10, 1e-8, 50),
+              lf::detail::FermiIntegral_core(eta, 0.5, 1e-10, 1e-8, 50));
     EXPECT_EQ(cached(eta, 0.5, 1e-10, 1e-8, 50), core(eta, 0.5, 1e-10, 1e-8, 50)) << eta;
   }
   EXPECT_EQ(*lf::table().value_slot<double>("kF12"), lf::kF12);

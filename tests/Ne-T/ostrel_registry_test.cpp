@@ -1,9 +1,9 @@
 // The comparison's preparation (the walk over a module table, the adapters), its reference,
 // its statistics and its printed lines, on small tables of the tests' own.
 #include <gsl/gsl_sf_fermi_dirac.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,8 +17,8 @@
 #include "support/runtime/errors.hpp"
 #include "support/runtime/lru_memo.hpp"
 #include "tests/common/argparse_replay.hpp"
-#include "tests/common/scoped_env.hpp"
 #include "tests/common/expect_throw.hpp"
+#include "tests/common/scoped_env.hpp"
 
 namespace {
 

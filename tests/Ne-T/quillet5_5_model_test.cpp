@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_quillet5_5.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/numeric/linspace.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/neutral_level.hpp"
 
@@ -24,8 +24,7 @@ TEST(QuilletFj, IsNotNormalizedAndFdHalfIsItsNormalization) {
     EXPECT_NEAR(Fj(1.5, eta), i32, 1e-10 * i32) << eta;
     const double i0 = std::log1p(std::exp(eta));
     EXPECT_NEAR(Fj(0.0, eta), i0, 1e-10 * i0) << eta;
-    EXPECT_NEAR(fd_half(eta), 2 / std::sqrt(std::numbers::pi) * Fj(0.5, eta),
-                4e-16 * fd_half(eta));
+    EXPECT_NEAR(fd_half(eta), 2 / std::sqrt(std::numbers::pi) * Fj(0.5, eta), 4e-16 * fd_half(eta));
   }
 }
 

@@ -142,8 +142,7 @@ TEST(QuilletFigure, TwoPanelsWithTheirSeriesTitleAndLegends) {
   const Results res{{50, 600}, {1.0, 0.9}, {1e15, 1e16}, {0.0, 1e3}, {1e16, 1e16}, {0.0, 0.0}};
   const std::string s = figure(res, a).script(support::plot::file_target("f.png", 150));
   EXPECT_NE(s.find("set terminal pngcairo size 1200,1350 "), std::string::npos);
-  EXPECT_NE(s.find("'Carrier statistics (Eg=1.5 eV, ND=2.0e+18, NA=0.0e+00)'"),
-            std::string::npos);
+  EXPECT_NE(s.find("'Carrier statistics (Eg=1.5 eV, ND=2.0e+18, NA=0.0e+00)'"), std::string::npos);
   EXPECT_NE(s.find("'Density [cm^{−3}]'"), std::string::npos);
   EXPECT_NE(s.find("'Temperature [K]'"), std::string::npos);
   EXPECT_NE(s.find("'Energy [eV]'"), std::string::npos);
@@ -151,11 +150,11 @@ TEST(QuilletFigure, TwoPanelsWithTheirSeriesTitleAndLegends) {
   // Zero densities are floored at 1e-30, below the visible range.
   EXPECT_NE(s.find("$line1 << EOD\n50 1e-30\n600 1000\nEOD"), std::string::npos);
   EXPECT_NE(s.find("$line3 << EOD\n50 1e-30\n600 1e-30\nEOD"), std::string::npos);
-  EXPECT_EQ(gnuplot_script::legend_titles(s),
-            (std::vector<std::string>{"n (electrons)", "p (holes)",
-                                      "{/:Italic N}@_{{/:Italic D}}^{+}",
-                                      "{/:Italic N}@_{{/:Italic A}}^{−}", "{/:Italic E}_{{/:Italic f}}",
-                                      "{/:Italic E}_{{/:Italic c}}", "{/:Italic E}_{{/:Italic v}}"}));
+  EXPECT_EQ(
+      gnuplot_script::legend_titles(s),
+      (std::vector<std::string>{"n (electrons)", "p (holes)", "{/:Italic N}@_{{/:Italic D}}^{+}",
+                                "{/:Italic N}@_{{/:Italic A}}^{−}", "{/:Italic E}_{{/:Italic f}}",
+                                "{/:Italic E}_{{/:Italic c}}", "{/:Italic E}_{{/:Italic v}}"}));
   const std::vector<std::string> series = gnuplot_script::series(s);
   const std::vector<std::vector<std::string>> expected = {
       {"$line0 ", "'#001f77b4' dt solid"},        {"$line1 ", "'#00ff7f0e' dt solid"},

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Ne-T/Ne_T_sol.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/numeric/linspace.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/neutral_level.hpp"
 
@@ -20,7 +20,8 @@ using namespace Ne_T_sol;
 
 TEST(SolFj, OtherOrdersAreNormalizedByGammaOfJPlusOne) {
   for (double eta : {-5.0, 0.0, 3.0, 50.0}) {
-    EXPECT_NEAR(Fj(eta, 1.5), gsl_sf_fermi_dirac_3half(eta), 2e-9 * gsl_sf_fermi_dirac_3half(eta) + 1e-11)
+    EXPECT_NEAR(Fj(eta, 1.5), gsl_sf_fermi_dirac_3half(eta),
+                2e-9 * gsl_sf_fermi_dirac_3half(eta) + 1e-11)
         << eta;
     EXPECT_NEAR(Fj(eta, 0.0), std::log1p(std::exp(eta)), 2e-9 * std::log1p(std::exp(eta)) + 1e-11)
         << eta;
@@ -59,8 +60,9 @@ TEST(SolFj, RejectsNonFiniteEtaWhateverJAndOrdersAtOrBelowMinusHalf) {
 }
 
 TEST(SolModel, TextFormEqualityAndHash) {
-  EXPECT_EQ(repr(Model{}),
-            "Model(Eg=1.12, me=1.08, mh=0.56, ND=1e+16, NA=0.0, Ed=0.045, Ea=0.045, gD=2.0, gA=4.0)");
+  EXPECT_EQ(
+      repr(Model{}),
+      "Model(Eg=1.12, me=1.08, mh=0.56, ND=1e+16, NA=0.0, Ed=0.045, Ea=0.045, gD=2.0, gA=4.0)");
   const Model m{.Eg = 1e15, .ND = 1.5e18, .Ed = 1e-5};
   EXPECT_EQ(repr(m),
             "Model(Eg=1000000000000000.0, me=1.08, mh=0.56, ND=1.5e+18, NA=0.0, Ed=1e-05, "
@@ -154,7 +156,8 @@ TEST(SolSolve, FailuresNameTheTemperature) {
 }
 
 TEST(SolSolve, TemperatureMustBeFiniteAndPositive) {
-  for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN}) EXPECT_THROW(solve(T, Model{}), support::ValueError) << T;
+  for (double T : std::vector<double>{0.0, -10.0, INFINITY, NAN})
+    EXPECT_THROW(solve(T, Model{}), support::ValueError) << T;
 }
 
 // The comparison program fetches Fj as double(eta, j): bound to Fj.

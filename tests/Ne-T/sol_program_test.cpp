@@ -64,7 +64,8 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
   EXPECT_EQ(csv[0], "T_K,Ef_eV,n_cm-3,p_cm-3,NDplus_cm-3,NAminus_cm-3,relative_charge_residual");
 
   // %9.3f % .10f %.6e x4 % .3e; the CSV holds the same values as %.18e.
-  const std::regex row(R"( *\d+\.\d{3} [ -]\d\.\d{10}( \d\.\d{6}e[+-]\d\d){4} [ -]\d\.\d{3}e[+-]\d\d)");
+  const std::regex row(
+      R"( *\d+\.\d{3} [ -]\d\.\d{10}( \d\.\d{6}e[+-]\d\d){4} [ -]\d\.\d{3}e[+-]\d\d)");
   const std::regex csv_row(R"(-?\d\.\d{18}e[+-]\d\d(,-?\d\.\d{18}e[+-]\d\d){6})");
   const std::vector<double> Ts = support::linspace(50, 600, 112);
   for (std::size_t i = 0; i < Ts.size(); ++i) {
@@ -79,7 +80,7 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
                   v[3], v[4], v[5], v[6]);
     EXPECT_EQ(lines[i], again);
     EXPECT_EQ(v[0], Ts[i]);
-    EXPECT_EQ(v[5], 0.0);                // no acceptors by default
+    EXPECT_EQ(v[5], 0.0);               // no acceptors by default
     EXPECT_LT(std::fabs(v[6]), 1e-12);  // the neutrality residual
   }
 }
@@ -88,7 +89,8 @@ TEST_F(SolProgram, DefaultSweepPrintsItsTableWritesTheCsvAndNamesIt) {
 // with GSL's F_1/2 (the defaults: me 1.08, mh 0.56, ND 1e16, no acceptors, 45 meV levels),
 // within the program's quadrature tolerance of 2e-9 relative and the printed digits.
 TEST_F(SolProgram, ARowIsTheNeutralLevelAndItsDensities) {
-  const run_executable::Result r = run({"--nT", "1", "--Tmin", "300", "--Tmax", "300", "--no-show"});
+  const run_executable::Result r =
+      run({"--nT", "1", "--Tmin", "300", "--Tmax", "300", "--no-show"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = run_executable::lines(r.out.substr(header.size()));
   ASSERT_EQ(lines.size(), 2u);
@@ -184,15 +186,24 @@ TEST_F(SolProgram, UnwritableFilesEndWithOneLineAfterTheTable) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--csv", "nodir/x.csv"}, {}, false,
+      {{"--csv", "nodir/x.csv"},
+       {},
+       false,
        "FileNotFoundError: [Errno 2] No such file or directory: 'nodir/x.csv'\n"},
-      {{"--save", "nodir/x.png"}, {}, false,
+      {{"--save", "nodir/x.png"},
+       {},
+       false,
        "FileNotFoundError: [Errno 2] No such file or directory: 'nodir/x.png'\n"},
-      {{"--save", "x.png"}, {{"PATH", "/nonexistent"}}, false,
+      {{"--save", "x.png"},
+       {{"PATH", "/nonexistent"}},
+       false,
        "OSError: gnuplot is needed to draw figures but could not be started: No such file or "
        "directory (install gnuplot-nox or gnuplot-qt)\n"},
       // Showing needs nothing: without gnuplot or a display it is skipped with a warning.
-      {{}, {{"PATH", "/nonexistent"}}, true, "UserWarning: the figure cannot be shown: no display\n"},
+      {{},
+       {{"PATH", "/nonexistent"}},
+       true,
+       "UserWarning: the figure cannot be shown: no display\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -212,12 +223,12 @@ TEST_F(SolProgram, UnwritableFilesEndWithOneLineAfterTheTable) {
 }
 
 TEST(SolFigure, DensitiesOnALogAxisAndTheFermiLevelOnTheTwin) {
-  Ne_T_sol::Options a{1.12, 1.08, 0.56, 1e16, 0.0, 0.045, 0.045, 2.0, 4.0, 50, 600, 2, 1e10,
-                      1e22, "c.csv", std::nullopt, true};
+  Ne_T_sol::Options a{1.12, 1.08, 0.56, 1e16, 0.0,  0.045,   0.045,        2.0, 4.0,
+                      50,   600,  2,    1e10, 1e22, "c.csv", std::nullopt, true};
   const std::vector<Ne_T_sol::Row> rows = {{50, 1.08, 5e14, 0.0, 5e14, 0.0, 0.0},
                                            {600, 0.66, 1e16, 9e13, 1e16, 0.0, 0.0}};
-  const std::string s = Ne_T_sol::figure(rows, a, Ne_T_sol::Model{})
-                            .script(support::plot::file_target("f.png", 180));
+  const std::string s =
+      Ne_T_sol::figure(rows, a, Ne_T_sol::Model{}).script(support::plot::file_target("f.png", 180));
   EXPECT_NE(s.find("set terminal pngcairo size 1620,990 "), std::string::npos);
   EXPECT_NE(s.find("set logscale y 10"), std::string::npos);
   EXPECT_NE(s.find("set yrange [9999999"), std::string::npos);
@@ -263,7 +274,8 @@ TEST(SolCommandLine, ReplaysTheRecordedCommandLines) {
     fs::create_directories(dir);
     const std::vector<std::string> args(c.argv.begin() + 1, c.argv.end());
     // An empty COLUMNS counts as unset.
-    const std::vector<std::pair<std::string, std::string>> env = {{"COLUMNS", c.columns.value_or("")}};
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"COLUMNS", c.columns.value_or("")}};
     const run_executable::Result r = run_executable::run(exe, args, env, dir.string());
     fs::remove_all(dir);
     EXPECT_EQ(r.status, c.exit_status) << name;

@@ -123,7 +123,12 @@ inline std::vector<std::string> parse_string_array(std::string_view text) {
           item += char(0x80 | (c & 0x3F));
         }
       } else {
-        item += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'f' ? '\f' : e == 'b' ? '\b' : e;
+        item += e == 'n'   ? '\n'
+                : e == 't' ? '\t'
+                : e == 'r' ? '\r'
+                : e == 'f' ? '\f'
+                : e == 'b' ? '\b'
+                           : e;
       }
     }
     items.push_back(item);
@@ -196,7 +201,8 @@ inline std::string dump(const support::ParsedArgs& args) {
 }
 
 // Runs `parse_and_print` on the case's command line in the case's environment.
-inline Outcome run(const Case& c, const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
+inline Outcome run(const Case& c,
+                   const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
   ScopedEnv columns("COLUMNS", c.columns);
   detail::NoTerminalStdout no_terminal;
   std::vector<const char*> argv;
@@ -209,9 +215,10 @@ inline Outcome run(const Case& c, const std::function<std::string(const support:
   }
 }
 
-inline void expect_case(const std::string& name,
-                        const std::function<std::string(const support::ProgramArgs&)>& parse_and_print,
-                        const std::filesystem::path& dir = fixture_dir()) {
+inline void expect_case(
+    const std::string& name,
+    const std::function<std::string(const support::ProgramArgs&)>& parse_and_print,
+    const std::filesystem::path& dir = fixture_dir()) {
   const Case c = load_case(name, dir);
   const Outcome got = run(c, parse_and_print);
   EXPECT_EQ(got.exit_status, c.exit_status) << name;
@@ -230,15 +237,17 @@ inline std::vector<std::filesystem::path> unicode_fixture_dirs() {
 
 // Every recorded case of `program`, through `parse_and_print`: the two main folders hold cases
 // of every program, the Unicode folders of some.
-inline void expect_recorded_cases(const std::string& program,
-                                  const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
+inline void expect_recorded_cases(
+    const std::string& program,
+    const std::function<std::string(const support::ProgramArgs&)>& parse_and_print) {
   for (const std::filesystem::path& dir : {fixture_dir(), more_fixture_dir()}) {
     const std::vector<std::string> names = case_names(program, dir);
     EXPECT_FALSE(names.empty()) << program << " in " << dir;
     for (const std::string& name : names) expect_case(name, parse_and_print, dir);
   }
   for (const std::filesystem::path& dir : unicode_fixture_dirs())
-    for (const std::string& name : case_names(program, dir)) expect_case(name, parse_and_print, dir);
+    for (const std::string& name : case_names(program, dir))
+      expect_case(name, parse_and_print, dir);
 }
 
 // A recorded help or error case, through the built executable: the same status and the same

@@ -10,12 +10,12 @@
 
 #include <string>
 
-#define EXPECT_THROW_MSG(statement, type, message)                                 \
-  do {                                                                             \
-    try {                                                                          \
-      statement;                                                                   \
-      ADD_FAILURE() << "no " #type " from " #statement;                            \
-    } catch (const type& thrown_) {                                                \
+#define EXPECT_THROW_MSG(statement, type, message)                               \
+  do {                                                                           \
+    try {                                                                        \
+      statement;                                                                 \
+      ADD_FAILURE() << "no " #type " from " #statement;                          \
+    } catch (const type& thrown_) {                                              \
       EXPECT_THAT(std::string(thrown_.what()), (message)) << "from " #statement; \
-    }                                                                              \
+    }                                                                            \
   } while (false)

@@ -26,7 +26,8 @@ inline Level at(const Material& m, double T) {
   namespace C = support::constants;
   const double kT = C::k * T / C::e;
   const auto dos = [T](double mass) {
-    return 2 * std::pow(mass * C::m_e * C::k * T / (2 * std::numbers::pi * C::hbar * C::hbar), 1.5) *
+    return 2 *
+           std::pow(mass * C::m_e * C::k * T / (2 * std::numbers::pi * C::hbar * C::hbar), 1.5) *
            1e-6;
   };
   const double Nc = dos(m.me), Nv = dos(m.mh);

@@ -18,9 +18,7 @@ struct Image {
   std::size_t width = 0, height = 0;
   std::vector<std::uint8_t> rgb;  // row by row from the top, three bytes a pixel
 
-  const std::uint8_t* at(std::size_t x, std::size_t y) const {
-    return &rgb[3 * (y * width + x)];
-  }
+  const std::uint8_t* at(std::size_t x, std::size_t y) const { return &rgb[3 * (y * width + x)]; }
 };
 
 // An empty image for a file that is no such PNG.
@@ -36,7 +34,8 @@ inline Image read(const std::filesystem::path& path) {
   Image img;
   img.width = be32(16);
   img.height = be32(20);
-  const int depth = static_cast<unsigned char>(file[24]), type = static_cast<unsigned char>(file[25]);
+  const int depth = static_cast<unsigned char>(file[24]),
+            type = static_cast<unsigned char>(file[25]);
   const std::size_t channels = type == 6 ? 4 : type == 2 ? 3 : 0;
   if (depth != 8 || channels == 0 || file[28] != 0) return {};
   std::string compressed;
@@ -62,15 +61,22 @@ inline Image read(const std::filesystem::path& path) {
                 c = i >= channels ? previous[i - channels] : 0;
       int predictor = 0;
       switch (filter) {
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
+        case 1:
+          predictor = a;
+          break;
+        case 2:
+          predictor = b;
+          break;
+        case 3:
+          predictor = (a + b) / 2;
+          break;
         case 4: {
           const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
           break;
         }
-        default: break;
+        default:
+          break;
       }
       row[i] = std::uint8_t(line[i] + predictor);
     }

@@ -134,8 +134,8 @@ inline std::vector<std::string> first_fields(const std::string& text) {
 
 // A run that ends with `status` after printing exactly `out`, its standard error ending in the
 // line `err_last` (a program's one-line report, after any warnings).
-inline void expect_ending(const std::string& path, const std::vector<std::string>& args,
-                          int status, const std::string& out, const std::string& err_last) {
+inline void expect_ending(const std::string& path, const std::vector<std::string>& args, int status,
+                          const std::string& out, const std::string& err_last) {
   const Result r = run(path, args);
   EXPECT_EQ(r.status, status) << err_last;
   EXPECT_EQ(r.out, out) << err_last;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "support/cli/argparse.hpp"
+#include "support/cli/program.hpp"
 #include "support/runtime/errors.hpp"
 #include "support/text/os_error.hpp"
-#include "support/cli/program.hpp"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(ArgparseValue, PathsAreKeptInPathlibsNormalForm) {
   const struct {
     const char* text;
     const char* path;
-  } cases[] = {{"a//b/./c/", "a/b/c"}, {"//a", "//a"}, {"///a", "/a"}, {"", "."},
-               {"./", "."},            {"a/..", "a/.."}, {"/", "/"}};
+  } cases[] = {{"a//b/./c/", "a/b/c"}, {"//a", "//a"}, {"///a", "/a"}, {"", "."}, {"./", "."},
+               {"a/..", "a/.."},       {"/", "/"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ArgValue::path(c.text).as_text(), c.path) << c.text;
     EXPECT_EQ(ArgValue::path(c.text).repr(), std::string("PosixPath('") + c.path + "')") << c.text;
@@ -59,11 +59,15 @@ TEST(Program, NameIsTheLastPathComponentOfArgv0) {
 }
 
 TEST(Program, ExceptionsAreReportedByTheirPythonKind) {
-  auto describe = [](auto error) { return support::describe_exception(std::make_exception_ptr(error)); };
-  EXPECT_EQ(describe(support::RuntimeError("Root bracket not found")), "RuntimeError: Root bracket not found");
+  auto describe = [](auto error) {
+    return support::describe_exception(std::make_exception_ptr(error));
+  };
+  EXPECT_EQ(describe(support::RuntimeError("Root bracket not found")),
+            "RuntimeError: Root bracket not found");
   EXPECT_EQ(describe(support::ValueError("bad")), "ValueError: bad");
   EXPECT_EQ(describe(support::OverflowError("big")), "OverflowError: big");
-  EXPECT_EQ(describe(support::ZeroDivisionError("division by zero")), "ZeroDivisionError: division by zero");
+  EXPECT_EQ(describe(support::ZeroDivisionError("division by zero")),
+            "ZeroDivisionError: division by zero");
   EXPECT_EQ(describe(support::FileNotFoundError("[Errno 2] x")), "FileNotFoundError: [Errno 2] x");
   EXPECT_EQ(describe(support::OSError("[Errno 28] y")), "OSError: [Errno 28] y");
   EXPECT_EQ(describe(std::bad_alloc()), "MemoryError");
@@ -72,7 +76,9 @@ TEST(Program, ExceptionsAreReportedByTheirPythonKind) {
             "MemoryError");
   EXPECT_EQ(describe(std::invalid_argument("v")), "ValueError: v");
   EXPECT_EQ(describe(std::out_of_range("i")), "IndexError: i");
-  EXPECT_EQ(describe(std::system_error(std::make_error_code(std::errc::permission_denied), "open")).rfind("OSError: open", 0), 0u);
+  EXPECT_EQ(describe(std::system_error(std::make_error_code(std::errc::permission_denied), "open"))
+                .rfind("OSError: open", 0),
+            0u);
   EXPECT_EQ(describe(std::runtime_error("r")), "RuntimeError: r");
   EXPECT_EQ(describe(42), "RuntimeError: unknown exception");
 }
@@ -105,7 +111,8 @@ TEST(Program, FileErrorsAreTheOSErrorKindPythonNamesForTheirErrno) {
 
 // Runs `body` through run_program in a child process whose standard output is `stdout_path`,
 // so a failing output can be tested; returns the exit status.
-int status_in_child(const char* stdout_path, const std::function<void(const support::ProgramArgs&)>& body) {
+int status_in_child(const char* stdout_path,
+                    const std::function<void(const support::ProgramArgs&)>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(99);
@@ -127,20 +134,33 @@ TEST(Program, StatusesOfReturnHelpErrorsAndLostOutput) {
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(support::run_program(2, argv, parse), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "usage: prog [-h]\n\noptions:\n  -h, --help  show this help message and exit\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "usage: prog [-h]\n\noptions:\n  -h, --help  show this help message and exit\n");
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(support::run_program(1, argv, [](const support::ProgramArgs& p) { support::ArgumentParser(p.prog).error("no"); }), 2);
+  EXPECT_EQ(support::run_program(
+                1, argv,
+                [](const support::ProgramArgs& p) { support::ArgumentParser(p.prog).error("no"); }),
+            2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "usage: prog [-h]\nprog: error: no\n");
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(support::run_program(1, argv, [](const support::ProgramArgs&) { throw support::RuntimeError("Root bracket not found"); }), 1);
+  EXPECT_EQ(support::run_program(1, argv,
+                                 [](const support::ProgramArgs&) {
+                                   throw support::RuntimeError("Root bracket not found");
+                                 }),
+            1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "RuntimeError: Root bracket not found\n");
 
-  EXPECT_EQ(status_in_child("/dev/null", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 0);
+  EXPECT_EQ(
+      status_in_child("/dev/null", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 0);
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::cout << "table\n"; }), 1);
-    EXPECT_EQ(status_in_child("/dev/full", [](const support::ProgramArgs&) { std::printf("table\n"); }), 1);
+    EXPECT_EQ(
+        status_in_child("/dev/full", [](const support::ProgramArgs&) { std::cout << "table\n"; }),
+        1);
+    EXPECT_EQ(
+        status_in_child("/dev/full", [](const support::ProgramArgs&) { std::printf("table\n"); }),
+        1);
   }
 }
 
@@ -148,10 +168,11 @@ TEST(Program, StatusesOfReturnHelpErrorsAndLostOutput) {
 // as after an interrupt.
 TEST(Program, PrintedLinesAreFlushedAtOnce) {
   const std::string path = testing::TempDir() + "print_line.txt";
-  EXPECT_EQ(status_in_child(path.c_str(), [](const support::ProgramArgs&) {
-              support::print_line("pi=3.14");
-              _exit(0);
-            }),
+  EXPECT_EQ(status_in_child(path.c_str(),
+                            [](const support::ProgramArgs&) {
+                              support::print_line("pi=3.14");
+                              _exit(0);
+                            }),
             0);
   std::ifstream in(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "pi=3.14\n");

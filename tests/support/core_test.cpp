@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "support/numeric/brentq.hpp"
-#include "support/runtime/errors.hpp"
 #include "support/numeric/linspace.hpp"
 #include "support/numeric/median.hpp"
 #include "support/numeric/quad.hpp"
-#include "support/text/repr.hpp"
 #include "support/numeric/special.hpp"
+#include "support/runtime/errors.hpp"
+#include "support/text/repr.hpp"
 #include "tests/common/expect_throw.hpp"
 
 namespace {
@@ -33,8 +33,11 @@ TEST(Quad, FiniteBreakPointsAndSemiInfiniteAgreeWithClosedForms) {
   const std::vector<Case> cases = {
       {"x^2 on [0, 3]", support::quad([](double x) { return x * x; }, 0.0, 3.0), 9.0},
       {"reversed interval", support::quad([](double x) { return x * x; }, 3.0, 0.0), -9.0},
-      {"|x - 1| with a break point", support::quad([](double x) { return std::fabs(x - 1); }, 0.0, 3.0, 0.0, 1e-12, 50, pts), 2.5},
-      {"e^-x on [0, inf)", support::quad([](double x) { return std::exp(-x); }, 0.0, INFINITY), 1.0},
+      {"|x - 1| with a break point",
+       support::quad([](double x) { return std::fabs(x - 1); }, 0.0, 3.0, 0.0, 1e-12, 50, pts),
+       2.5},
+      {"e^-x on [0, inf)", support::quad([](double x) { return std::exp(-x); }, 0.0, INFINITY),
+       1.0},
       {"empty interval", support::quad([](double x) { return x; }, 2.0, 2.0), 0.0},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-10) << c.what;
@@ -91,9 +94,9 @@ TEST(Quad, ACallThatExhaustsItsLimitEvaluatesAsQuadpackDoes) {
     int evaluations;
   };
   const Case cases[] = {
-      {"QAGS sin(1/x) on [0, 1]", 5, 189},           {"QAGS sin(1/x) on [0, 1]", 10, 399},
-      {"QAGI |sin x|/(1 + x) on [0, inf)", 5, 135},  {"QAGI |sin x|/(1 + x) on [0, inf)", 10, 285},
-      {"QAGP sin(1/x) on [0, 0.5, 1]", 5, 168},      {"QAGP sin(1/x) on [0, 0.5, 1]", 10, 378},
+      {"QAGS sin(1/x) on [0, 1]", 5, 189},          {"QAGS sin(1/x) on [0, 1]", 10, 399},
+      {"QAGI |sin x|/(1 + x) on [0, inf)", 5, 135}, {"QAGI |sin x|/(1 + x) on [0, inf)", 10, 285},
+      {"QAGP sin(1/x) on [0, 0.5, 1]", 5, 168},     {"QAGP sin(1/x) on [0, 0.5, 1]", 10, 378},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
@@ -177,8 +180,9 @@ TEST(Quad, TheResultDoesNotDependOnEarlierCalls) {
   // The value of the second case in a fresh process (SciPy 1.10: 0.53410065289896858).
   double first = 0;
   testing::internal::CaptureStderr();
-  std::thread([&] { first = support::quad(cases[1].integrand, 0.0, 1.0, 1.49e-12, 1.49e-12, 20); })
-      .join();
+  std::thread([&] {
+    first = support::quad(cases[1].integrand, 0.0, 1.0, 1.49e-12, 1.49e-12, 20);
+  }).join();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(first, 0.5341006528989688);
 }
@@ -213,10 +217,21 @@ TEST(Sweeps, NumpyFormulas) {
 
 TEST(Repr, PythonShortestRoundTrip) {
   const std::vector<std::pair<double, std::string>> cases = {
-      {1.0, "1.0"},       {0.045, "0.045"},  {100.0, "100.0"},  {1e16, "1e+16"},
-      {1e-05, "1e-05"},   {0.0001, "0.0001"}, {-2.5e-7, "-2.5e-07"}, {123456789012345.6, "123456789012345.6"},
-      {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"}, {1.5e300, "1.5e+300"},
-      {NAN, "nan"},       {INFINITY, "inf"},  {-INFINITY, "-inf"}, {50.0, "50.0"},
+      {1.0, "1.0"},
+      {0.045, "0.045"},
+      {100.0, "100.0"},
+      {1e16, "1e+16"},
+      {1e-05, "1e-05"},
+      {0.0001, "0.0001"},
+      {-2.5e-7, "-2.5e-07"},
+      {123456789012345.6, "123456789012345.6"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-0.0, "-0.0"},
+      {1.5e300, "1.5e+300"},
+      {NAN, "nan"},
+      {INFINITY, "inf"},
+      {-INFINITY, "-inf"},
+      {50.0, "50.0"},
   };
   for (const auto& [x, text] : cases) EXPECT_EQ(support::repr(x), text);
 }

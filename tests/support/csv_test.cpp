@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/text/csv.hpp"
 #include "support/runtime/errors.hpp"
+#include "support/text/csv.hpp"
 #include "support/text/number.hpp"
 #include "tests/common/expect_throw.hpp"
 
@@ -31,7 +31,8 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndWritesNumbersAsPython) {
   const CsvRow special = {"a", "b,c", "say \"hi\"", "line\nbreak", "cr\rx", "", " sp ", "日本語"};
   const CsvRow numbers = {-10, 5.0, 1e-05, NAN, -INFINITY, 0.1, 1e16, std::int64_t(1) << 53};
   const CsvWriter crlf;
-  EXPECT_EQ(crlf.format_row(special), "a,\"b,c\",\"say \"\"hi\"\"\",\"line\nbreak\",\"cr\rx\",, sp ,日本語\r\n");
+  EXPECT_EQ(crlf.format_row(special),
+            "a,\"b,c\",\"say \"\"hi\"\"\",\"line\nbreak\",\"cr\rx\",, sp ,日本語\r\n");
   EXPECT_EQ(crlf.format_row(numbers), "-10,5.0,1e-05,nan,-inf,0.1,1e+16,9007199254740992\r\n");
   // A lone empty field is quoted so the record does not read back as an empty line.
   EXPECT_EQ(crlf.format_row({""}), "\"\"\r\n");
@@ -76,7 +77,7 @@ TEST(Number, KeepsIntegerOrDoubleAndWritesAsPythonStr) {
     const char* str;
     double value;
   } cases[] = {
-      {Number(-10), "-10", -10.0}, {Number(0), "0", 0.0},         {Number(5.0), "5.0", 5.0},
+      {Number(-10), "-10", -10.0},  {Number(0), "0", 0.0},           {Number(5.0), "5.0", 5.0},
       {Number(-0.1), "-0.1", -0.1}, {Number(1e-05), "1e-05", 1e-05}, {Number(1e16), "1e+16", 1e16},
       {Number(19.9), "19.9", 19.9},
   };

@@ -51,7 +51,7 @@ TEST(LruMemo, HitsEvictionClearAndWrapped) {
   memo(2.0);
   EXPECT_EQ(calls, 4);
   EXPECT_THROW(memo(-1.0), support::ValueError);
-  EXPECT_EQ(memo.size(), 2u);  // a failing call stores nothing
+  EXPECT_EQ(memo.size(), 2u);        // a failing call stores nothing
   EXPECT_EQ(memo(0.0), memo(-0.0));  // keys compare by value
   ASSERT_TRUE(memo.cache_clear);
   memo.cache_clear();

@@ -13,9 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/figure.hpp"
 #include "support/plot/gnuplot.hpp"
+#include "support/runtime/errors.hpp"
 #include "tests/common/expect_throw.hpp"
 #include "tests/common/png_size.hpp"
 #include "tests/common/run_executable.hpp"
@@ -37,7 +37,8 @@ class PlotGnuplot : public ::testing::Test {
   void SetUp() override {
     if (!plot::gnuplot_terminals()) GTEST_SKIP() << "gnuplot is not installed";
     dir_ = fs::path(::testing::TempDir()) /
-           ("plot_gnuplot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("plot_gnuplot_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -47,8 +48,8 @@ class PlotGnuplot : public ::testing::Test {
 
   static plot::Figure two_panels() {
     const std::vector<double> T{50, 325, 600}, n{1e16, 1e17, 1e17}, ef{0.9, 0.7, 0.5};
-    plot::Figure fig = plot::subplots(
-        {.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
+    plot::Figure fig =
+        plot::subplots({.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
     fig.panel(0).semilogy(T, n, {.label = "n (electrons)"});
     fig.panel(0).set_ylim(1e10, 1e22);
     fig.panel(0).set_ylabel("Density [cm$^{-3}$]");
@@ -66,7 +67,8 @@ class PlotGnuplot : public ::testing::Test {
 TEST_F(PlotGnuplot, PngHasInchesTimesDpiPixels) {
   const plot::Figure fig = two_panels();
   fig.savefig(dir_ / "Fellwick.png", 150);
-  EXPECT_EQ(png_size::of(dir_ / "Fellwick.png"), (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
+  EXPECT_EQ(png_size::of(dir_ / "Fellwick.png"),
+            (std::pair<std::uint32_t, std::uint32_t>{1200, 1350}));
   plot::Figure small = plot::subplots({.figsize = {9, 5.5}});
   small.savefig(dir_ / "small.png", 180);
   EXPECT_EQ(png_size::of(dir_ / "small.png"), (std::pair<std::uint32_t, std::uint32_t>{1620, 990}));
@@ -158,7 +160,8 @@ class StandInGnuplot : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("stand_in_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("stand_in_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -183,7 +186,8 @@ TEST_F(StandInGnuplot, OutputLargerThanAPipeComesBackWhileTheScriptIsWritten) {
 TEST_F(StandInGnuplot, DeadlineEndsTheGroupUnlessTheWindowIsOpen) {
   const ScopedEnv path = path_to(
       "sleep 30 &\necho $! > \"$0.child\"\n"
-      "echo '" + std::string(plot::window_open_line) + "'\nwait\n");
+      "echo '" +
+      std::string(plot::window_open_line) + "'\nwait\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW_MSG(plot::run_gnuplot("plot x\n", 0.25), support::RuntimeError,
                    "gnuplot did not finish within 0.25 s");
@@ -195,10 +199,11 @@ TEST_F(StandInGnuplot, DeadlineEndsTheGroupUnlessTheWindowIsOpen) {
   EXPECT_TRUE(run_executable::ended(child));
 
   // A window that says it is open is waited for as long as it stays: here one second.
-  const ScopedEnv window = path_to(
-      "cat >/dev/null\necho '" + std::string(plot::window_open_line) + "'\nsleep 1\nexit 3\n");
+  const ScopedEnv window = path_to("cat >/dev/null\necho '" + std::string(plot::window_open_line) +
+                                   "'\nsleep 1\nexit 3\n");
   const auto shown = std::chrono::steady_clock::now();
-  EXPECT_EQ(plot::run_gnuplot("pause mouse close\n", 0.25, plot::GnuplotWait::window_open).status, 3);
+  EXPECT_EQ(plot::run_gnuplot("pause mouse close\n", 0.25, plot::GnuplotWait::window_open).status,
+            3);
   EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(1));
 }
 

@@ -27,11 +27,8 @@ TEST(PlotLimits, IdenticalLimitsWarnAndWidenAsTheLocatorDoes) {
     bool log;
     std::pair<double, double> expected;
   } cases[] = {
-      {5, false, {4.75, 5.25}},
-      {-2, false, {-2.1, -1.9}},
-      {0, false, {-0.05, 0.05}},
-      {1e5, true, {1e4, 1e6}},
-      {3e5, true, {1e5, 1e6}},
+      {5, false, {4.75, 5.25}}, {-2, false, {-2.1, -1.9}}, {0, false, {-0.05, 0.05}},
+      {1e5, true, {1e4, 1e6}},  {3e5, true, {1e5, 1e6}},
   };
   testing::internal::CaptureStderr();
   for (const Case& c : cases) {

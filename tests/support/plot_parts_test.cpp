@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/gnuplot.hpp"
-#include "support/plot/style.hpp"
 #include "support/plot/mathtext.hpp"
+#include "support/plot/style.hpp"
 #include "support/plot/ticks.hpp"
+#include "support/runtime/errors.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(PlotText, WidthEstimateCountsScriptsSmallerAndStackedOnce) {
   const double nd = plot::figure_text("$N_D$").width_em;
   const double ndp = plot::figure_text("$N_D^+$").width_em;
   EXPECT_GT(nd, n);
-  EXPECT_LT(nd - n, n);           // the script is drawn at 0.8 size
+  EXPECT_LT(nd - n, n);                     // the script is drawn at 0.8 size
   EXPECT_NEAR(ndp - n, 0.8 * 0.838, 1e-9);  // stacked: the wider script (+) sets the advance
   EXPECT_EQ(plot::gnuplot_quote("it's"), "'it''s'");
   EXPECT_EQ(plot::gnuplot_quote("a\\b"), "'a\\b'");
@@ -57,10 +57,10 @@ TEST(PlotStyle, ColoursFormatStringsAndDashes) {
     const char* name;
     const char* hex;
   } colours[] = {
-      {"r", "#ff0000"},     {"k", "#000000"},       {"g", "#008000"},
-      {"c", "#00bfbf"},     {"black", "#000000"},   {"gray", "#808080"},
-      {"darkgreen", "#006400"}, {"cyan", "#00ffff"}, {"magenta", "#ff00ff"},
-      {"tab:orange", "#ff7f0e"}, {"C2", "#2ca02c"},  {"#ABCDEF", "#abcdef"},
+      {"r", "#ff0000"},          {"k", "#000000"},     {"g", "#008000"},
+      {"c", "#00bfbf"},          {"black", "#000000"}, {"gray", "#808080"},
+      {"darkgreen", "#006400"},  {"cyan", "#00ffff"},  {"magenta", "#ff00ff"},
+      {"tab:orange", "#ff7f0e"}, {"C2", "#2ca02c"},    {"#ABCDEF", "#abcdef"},
   };
   for (const Colour& c : colours) EXPECT_EQ(plot::color_hex(c.name), c.hex) << c.name;
   EXPECT_THROW(plot::color_hex("chartreuse-ish"), support::ValueError);
@@ -124,10 +124,10 @@ TEST(PlotTicks, LogTicksEveryStrideDecadesWithMinorsOnlyWhenEveryDecadeShows) {
   using V = std::vector<std::string>;
   // Twelve decades on a tall axis: every second decade, no minor ticks.
   const auto wide = plot::log_ticks(1e10, 1e22, 330, false);
-  EXPECT_EQ(labels(wide), (V{"$\\mathdefault{10^{10}}$", "$\\mathdefault{10^{12}}$",
-                             "$\\mathdefault{10^{14}}$", "$\\mathdefault{10^{16}}$",
-                             "$\\mathdefault{10^{18}}$", "$\\mathdefault{10^{20}}$",
-                             "$\\mathdefault{10^{22}}$"}));
+  EXPECT_EQ(labels(wide),
+            (V{"$\\mathdefault{10^{10}}$", "$\\mathdefault{10^{12}}$", "$\\mathdefault{10^{14}}$",
+               "$\\mathdefault{10^{16}}$", "$\\mathdefault{10^{18}}$", "$\\mathdefault{10^{20}}$",
+               "$\\mathdefault{10^{22}}$"}));
   EXPECT_TRUE(labels(wide, true).empty());
   // Three decades: every decade, minor ticks at 2..9 times each; the minus of a negative
   // exponent is drawn as U+2212.
@@ -149,8 +149,8 @@ TEST(PlotWindow, WindowTerminalPreferenceAndDisplays) {
   } cases[] = {
       {qt, true, false, "qt"},
       {qt, false, true, "qt"},
-      {qt, false, false, std::nullopt},          // no display, no window
-      {nox, true, true, std::nullopt},           // gnuplot-nox has no window terminal
+      {qt, false, false, std::nullopt},  // no display, no window
+      {nox, true, true, std::nullopt},   // gnuplot-nox has no window terminal
       {nox + " wxt x11", true, false, "wxt"},
       {nox + " x11", true, false, "x11"},
       {nox + " x11", false, true, std::nullopt},  // x11 needs an X display

@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/runtime/errors.hpp"
 #include "support/plot/figure.hpp"
+#include "support/runtime/errors.hpp"
 
 namespace {
 
@@ -22,8 +22,7 @@ const std::vector<double> T{50, 325, 600};
 
 std::size_t count(const std::string& text, const std::string& needle) {
   std::size_t n = 0;
-  for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1))
-    ++n;
+  for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
   return n;
 }
 
@@ -164,8 +163,8 @@ TEST(PlotScript, TwinLinesAreDrawnOverTheHostLegend) {
 
 TEST(PlotScript, TwoPanelsShareXWithHeightRatiosAndOwnColourCycles) {
   const std::vector<double> n{1e16, 1e17, 1e17}, nd{0, 1e17, 1e17}, ef{0.9, 0.7, 0.5};
-  plot::Figure fig = plot::subplots(
-      {.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
+  plot::Figure fig =
+      plot::subplots({.nrows = 2, .figsize = {8, 9}, .sharex = true, .height_ratios = {2, 1}});
   plot::Axes& top = fig.panel(0);
   plot::Axes& bottom = fig.panel(1);
   top.semilogy(T, n, {.label = "n (electrons)"});
@@ -200,8 +199,8 @@ TEST(PlotScript, TwoPanelsShareXWithHeightRatiosAndOwnColourCycles) {
   ASSERT_EQ(layers.size(), 4u);  // two panels, two legends
   const auto& upper = layers[0];
   const auto& lower = layers[1];
-  EXPECT_DOUBLE_EQ(upper[0], lower[0]);  // left edges aligned
-  EXPECT_DOUBLE_EQ(upper[1], lower[1]);  // right edges aligned
+  EXPECT_DOUBLE_EQ(upper[0], lower[0]);                                   // left edges aligned
+  EXPECT_DOUBLE_EQ(upper[1], lower[1]);                                   // right edges aligned
   EXPECT_NEAR((upper[3] - upper[2]) / (lower[3] - lower[2]), 2.0, 1e-3);  // height ratios
   EXPECT_GT(upper[2], lower[3]);  // the upper panel lies above the lower one
   for (const auto& m : layers)
@@ -232,7 +231,8 @@ TEST(PlotScript, MergedLegendOutsideTheAxesAndInColumns) {
   EXPECT_EQ(count(s, "set key at graph"), 1u);
   EXPECT_EQ(count(s, "keyentry"), 4u);
   const std::size_t n = s.find("title 'Electron density"), d = s.find("title 'Ionized donors"),
-                    f = s.find("title 'Fermi level"), v = s.find("title '{/:Italic E}_{{/:Italic v}}'");
+                    f = s.find("title 'Fermi level"),
+                    v = s.find("title '{/:Italic E}_{{/:Italic v}}'");
   ASSERT_NE(v, std::string::npos);
   EXPECT_LT(n, d);
   EXPECT_LT(d, f);
@@ -240,7 +240,8 @@ TEST(PlotScript, MergedLegendOutsideTheAxesAndInColumns) {
   // Anchored beyond the twin axis: the key's left edge lies right of the axes (x > 1), and
   // the layout shrank the axes so the legend stays inside the figure.
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(s, m, std::regex(R"(set key at graph ([0-9.]+),([0-9.]+) left center)")));
+  ASSERT_TRUE(
+      std::regex_search(s, m, std::regex(R"(set key at graph ([0-9.]+),([0-9.]+) left center)")));
   EXPECT_GT(std::stod(m[1]), 1.12);
   const auto layers = layer_margins(s);
   EXPECT_LT(layers[0][1], 0.75);
@@ -421,10 +422,8 @@ TEST(PlotScript, TargetsFollowTheExtension) {
     const char* terminal;
     const char* output;
   } cases[] = {
-      {"fig.png", "pngcairo", "fig.png"},
-      {"FIG.PNG", "pngcairo", "FIG.PNG"},
-      {"dir/fig.svg", "svg", "dir/fig.svg"},
-      {"fig.pdf", "pdfcairo", "fig.pdf"},
+      {"fig.png", "pngcairo", "fig.png"},       {"FIG.PNG", "pngcairo", "FIG.PNG"},
+      {"dir/fig.svg", "svg", "dir/fig.svg"},    {"fig.pdf", "pdfcairo", "fig.pdf"},
       {"Fellwick", "pngcairo", "Fellwick.png"},  // no extension: PNG, as Matplotlib saves it
   };
   for (const Case& c : cases) {
@@ -437,8 +436,9 @@ TEST(PlotScript, TargetsFollowTheExtension) {
 
   plot::Figure fig = plot::subplots({.figsize = {9, 5.5}});
   EXPECT_THAT(fig.script(plot::file_target("x.png", 180)), HasSubstr("size 1620,990 "));
-  EXPECT_THAT(fig.script(plot::file_target("x.pdf", 180)),
-              HasSubstr("set terminal pdfcairo size 9.0000in,5.5000in enhanced font 'DejaVu Sans,15.00'"));
+  EXPECT_THAT(
+      fig.script(plot::file_target("x.pdf", 180)),
+      HasSubstr("set terminal pdfcairo size 9.0000in,5.5000in enhanced font 'DejaVu Sans,15.00'"));
   // A window: Matplotlib's figure dpi of 100, and the script waits for the window to close.
   const std::string window = fig.script({"qt"});
   EXPECT_THAT(window, HasSubstr("set terminal qt size 900,550 "));

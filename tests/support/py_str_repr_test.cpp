@@ -10,9 +10,10 @@ TEST(PyStrRepr, QuotesAndEscapesAsPython) {
   const struct {
     const char* text;
     const char* repr;
-  } cases[] = {{"abc", "'abc'"},          {"it's", "\"it's\""},       {"a'b\"c", "'a\\'b\"c'"},
-               {"x\ty\n", "'x\\ty\\n'"},  {"\x01", "'\\x01'"},         {"日本", "'日本'"},
-               {"\xff", "'\\udcff'"},     {"\u3000", "'\\u3000'"},     {"back\\slash", "'back\\\\slash'"}};
+  } cases[] = {
+      {"abc", "'abc'"},         {"it's", "\"it's\""},    {"a'b\"c", "'a\\'b\"c'"},
+      {"x\ty\n", "'x\\ty\\n'"}, {"\x01", "'\\x01'"},     {"日本", "'日本'"},
+      {"\xff", "'\\udcff'"},    {"\u3000", "'\\u3000'"}, {"back\\slash", "'back\\\\slash'"}};
   for (const auto& c : cases) EXPECT_EQ(support::py_str_repr(c.text), c.repr) << c.text;
 }
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/text/cformat.hpp"
 #include "support/numeric/neumaier_sum.hpp"
+#include "support/text/cformat.hpp"
 #include "tuning/pi_methods.hpp"
 
 namespace {
@@ -36,14 +36,16 @@ TEST(TamsinMethods, PrintedValuesFixedByTheOperationOrder) {
       {"generator", Tamsin::pi_sum_generator, 1000000, "3.141592653589877"},
       {"listcomp", Tamsin::pi_sum_listcomp, 1000000, "3.141592653589877"},
   };
-  for (const auto& c : cases) EXPECT_EQ(printed(c.f(c.nmax)), c.expected) << c.method << " nmax=" << c.nmax;
+  for (const auto& c : cases)
+    EXPECT_EQ(printed(c.f(c.nmax)), c.expected) << c.method << " nmax=" << c.nmax;
 }
 
 TEST(TamsinMethods, CompensatedMethodsAgreeBitForBit) {
   for (const std::int64_t nmax : {1, 2, 3, 7, 10, 99, 1000, 12345, 65536, 999999}) {
     const double generated = Tamsin::pi_sum_generator(nmax);
     const double stored = Tamsin::pi_sum_listcomp(nmax);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(generated), std::bit_cast<std::uint64_t>(stored)) << "nmax=" << nmax;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(generated), std::bit_cast<std::uint64_t>(stored))
+        << "nmax=" << nmax;
   }
 }
 
@@ -75,7 +77,9 @@ TEST(TamsinNeumaierSum, RecoversWhatPlainAndKahanSummationLose) {
       {"one term", {0.8}, 0.8},
       // A term larger than the running sum: Kahan's form gives 0 here.
       {"large terms cancel", {1.0, 1e100, 1.0, -1e100}, 2.0},
-      {"small terms below the sum's last bit", {1.0, 1e-16, 1e-16, 1e-16, 1e-16}, 1.0000000000000004},
+      {"small terms below the sum's last bit",
+       {1.0, 1e-16, 1e-16, 1e-16, 1e-16},
+       1.0000000000000004},
       // The correction turns NaN or infinite: the plain sum is the answer.
       {"infinite term", {inf, 1.0}, inf},
       {"overflowing sum", {DBL_MAX, DBL_MAX}, inf},

@@ -26,7 +26,8 @@ run_executable::Result run(const std::string& program, const std::vector<std::st
 // The label of each report or skipped line, after the header.
 std::vector<std::string> labels_of(const std::vector<std::string>& lines) {
   std::vector<std::string> labels;
-  for (std::size_t i = 1; i < lines.size(); ++i) labels.push_back(lines[i].substr(0, lines[i].find(' ')));
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    labels.push_back(lines[i].substr(0, lines[i].find(' ')));
   return labels;
 }
 
@@ -90,12 +91,18 @@ TEST(TamsinProgram, SelectionHeaderAndValuesOfOneSample) {
   const std::vector<Case> cases = {
       {{"--nmax", "1"}, "Midpoint Riemann sum: nmax=1, repeat=3", all},
       {{"--nmax", "1", "--repeat", "1", "--methods", "listcomp", "for", "for"},
-       "Midpoint Riemann sum: nmax=1, repeat=1", {"listcomp", "for", "for"}},
+       "Midpoint Riemann sum: nmax=1, repeat=1",
+       {"listcomp", "for", "for"}},
       {{"--nmax", "1", "--methods", "for", "all"}, "Midpoint Riemann sum: nmax=1, repeat=3", all},
       {{"--methods", "generator", "all", "numpy", "--nmax", "1", "--repeat", "2"},
-       "Midpoint Riemann sum: nmax=1, repeat=2", all},
-      {{"--nmax", "1234567", "--repeat", "1", "--methods", "for"}, "Midpoint Riemann sum: nmax=1,234,567, repeat=1", {"for"}},
-      {{"--nm=1_000", "--rep", "5", "--repeat", "1", "--methods", "for"}, "Midpoint Riemann sum: nmax=1,000, repeat=1", {"for"}},
+       "Midpoint Riemann sum: nmax=1, repeat=2",
+       all},
+      {{"--nmax", "1234567", "--repeat", "1", "--methods", "for"},
+       "Midpoint Riemann sum: nmax=1,234,567, repeat=1",
+       {"for"}},
+      {{"--nm=1_000", "--rep", "5", "--repeat", "1", "--methods", "for"},
+       "Midpoint Riemann sum: nmax=1,000, repeat=1",
+       {"for"}},
   };
   for (const auto& c : cases) {
     const run_executable::Result r = run(tamsin, c.args);
@@ -108,13 +115,16 @@ TEST(TamsinProgram, SelectionHeaderAndValuesOfOneSample) {
     // One sample: 3.2 from every method, 3.2 - pi printed 5.841e-02.
     for (std::size_t i = 1; i < lines.size(); ++i) {
       if (lines[i].find("skipped") != std::string::npos) continue;
-      EXPECT_NE(lines[i].find(" pi=3.200000000000000  abs.error=5.841e-02  median="), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find(" pi=3.200000000000000  abs.error=5.841e-02  median="),
+                std::string::npos)
+          << lines[i];
     }
   }
 }
 
 TEST(TamsinProgram, OneRepetitionHasItsTimeAsMedianAndMinimum) {
-  const run_executable::Result r = run(tamsin, {"--nmax", "200000", "--repeat", "1", "--methods", "listcomp"});
+  const run_executable::Result r =
+      run(tamsin, {"--nmax", "200000", "--repeat", "1", "--methods", "listcomp"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = run_executable::lines(r.out);
   ASSERT_EQ(lines.size(), 2u);
@@ -131,7 +141,8 @@ TEST(TamsinProgram, WithoutTheArrayLibraryNumpyIsSkipped) {
             "Midpoint Riemann sum: nmax=1,000,000, repeat=3\n"
             "numpy              skipped (package or usable GPU unavailable)\n");
 
-  const run_executable::Result all = run(tamsin_noarray, {"--nmax", "1", "--methods", "numpy", "all"});
+  const run_executable::Result all =
+      run(tamsin_noarray, {"--nmax", "1", "--methods", "numpy", "all"});
   EXPECT_EQ(all.status, 0);
   const std::vector<std::string> lines = run_executable::lines(all.out);
   ASSERT_EQ(lines.size(), 5u) << all.out;
@@ -142,7 +153,8 @@ TEST(TamsinProgram, WithoutTheArrayLibraryNumpyIsSkipped) {
 TEST(TamsinProgram, TermsBeyondMemoryEndWithMemoryErrorAfterTheHeader) {
   // Storing 2^63 - 1 terms cannot be attempted: the run ends at once with status 1, keeping
   // what it printed before.
-  const run_executable::Result r = run(tamsin, {"--nmax", "9223372036854775807", "--methods", "listcomp"});
+  const run_executable::Result r =
+      run(tamsin, {"--nmax", "9223372036854775807", "--methods", "listcomp"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Midpoint Riemann sum: nmax=9,223,372,036,854,775,807, repeat=3\n");
   EXPECT_EQ(r.err, "MemoryError\n");
@@ -160,7 +172,8 @@ TEST(TamsinProgram, LinesAlreadyPrintedSurviveARunThatIsKilled) {
 TEST(TamsinProgram, CommandLineErrorsPrintNothingOnStandardOutput) {
   const std::string usage =
       "usage: Tamsin [-h] [--nmax NMAX] [--repeat REPEAT]\n"
-      "              [--methods {all,for,generator,listcomp,numpy} [{all,for,generator,listcomp,numpy} ...]]\n";
+      "              [--methods {all,for,generator,listcomp,numpy} "
+      "[{all,for,generator,listcomp,numpy} ...]]\n";
   const std::string positive = "Tamsin: error: --nmax and --repeat must be positive\n";
   struct Case {
     std::vector<std::string> args;
@@ -197,7 +210,8 @@ TEST(TamsinCommandLine, ExecutableWritesTheRecordedHelpAndErrors) {
   for (const std::string& name : argparse_replay::case_names("Tamsin")) {
     const argparse_replay::Case c = argparse_replay::load_case(name);
     const std::vector<std::string> args(c.argv.begin() + 1, c.argv.end());
-    const run_executable::Result r = run_executable::run(tamsin, args, {{"COLUMNS", c.columns.value_or("80")}});
+    const run_executable::Result r =
+        run_executable::run(tamsin, args, {{"COLUMNS", c.columns.value_or("80")}});
     EXPECT_EQ(r.status, c.exit_status) << name;
     if (c.exit_status != 0 || !c.err.empty() || c.out.rfind("usage:", 0) == 0) {
       EXPECT_EQ(r.out, c.out) << name;

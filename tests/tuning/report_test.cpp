@@ -31,12 +31,15 @@ TEST(TamsinReport, ReportAndSkippedLines) {
   // |3.2 - pi| = 0.058407346410207 prints as 5.841e-02.
   const std::vector<double> two = {0.5, 0.25};
   EXPECT_EQ(Tamsin::pi_report_line("for", 3.2, two),
-            "for                pi=3.200000000000000  abs.error=5.841e-02  median=0.375000 s  min=0.250000 s");
+            "for                pi=3.200000000000000  abs.error=5.841e-02  median=0.375000 s  "
+            "min=0.250000 s");
   const std::vector<double> one = {0.0625};
   EXPECT_EQ(Tamsin::pi_report_line("a-label-longer-than-18", 3.141592653589793, one),
-            "a-label-longer-than-18 pi=3.141592653589793  abs.error=0.000e+00  median=0.062500 s  min=0.062500 s");
+            "a-label-longer-than-18 pi=3.141592653589793  abs.error=0.000e+00  median=0.062500 s  "
+            "min=0.062500 s");
   EXPECT_THROW(Tamsin::pi_report_line("for", 3.2, {}), support::ValueError);
-  EXPECT_EQ(Tamsin::skipped_line("numpy"), "numpy              skipped (package or usable GPU unavailable)");
+  EXPECT_EQ(Tamsin::skipped_line("numpy"),
+            "numpy              skipped (package or usable GPU unavailable)");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "Ne-T/Ne_T_pelmora_program.hpp"
 #include "Ne-T/Ne_T_quillet5_5_program.hpp"
 #include "Ne-T/Ne_T_sol_program.hpp"
-#include "support/plot/gnuplot.hpp"
 #include "support/cli/program.hpp"
+#include "support/plot/gnuplot.hpp"
 
 int main(int argc, char** argv) {
   using Main = std::function<void(const support::ProgramArgs&)>;
@@ -29,11 +29,9 @@ int main(int argc, char** argv) {
   };
   const auto program = argc > 3 ? programs.find(argv[3]) : programs.end();
   if (program == programs.end()) {
-    std::fprintf(stderr, "usage: %s QUERY_SECONDS RENDER_SECONDS PROGRAM [ARGUMENT...]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s QUERY_SECONDS RENDER_SECONDS PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
-  support::plot::gnuplot_deadlines() = {.query = std::atof(argv[1]),
-                                        .render = std::atof(argv[2])};
+  support::plot::gnuplot_deadlines() = {.query = std::atof(argv[1]), .render = std::atof(argv[2])};
   return support::run_program(argc - 3, argv + 3, program->second);
 }

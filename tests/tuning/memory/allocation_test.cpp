@@ -61,7 +61,8 @@ TEST(TamsinMemory, StoredTermsTakeEightBytesEachOtherMethodsNothing) {
     EXPECT_EQ(stored.allocations, 1u) << "nmax=" << nmax;
     EXPECT_EQ(stored.bytes, 8u * static_cast<std::size_t>(nmax)) << "nmax=" << nmax;
     EXPECT_EQ(usage_of(Tamsin::pi_for, nmax).allocations, 0u) << "for nmax=" << nmax;
-    EXPECT_EQ(usage_of(Tamsin::pi_sum_generator, nmax).allocations, 0u) << "generator nmax=" << nmax;
+    EXPECT_EQ(usage_of(Tamsin::pi_sum_generator, nmax).allocations, 0u)
+        << "generator nmax=" << nmax;
   }
 }
 
