@@ -48,7 +48,10 @@ bench: build
 	@for b in $(BUILD)/bench/suite_bench; do [ -x $$b ] && $$b; done; true
 
 # The ARM64 Linux and Windows x86-64 builds of the native deliverables, tested under qemu-user
-# and wine64. They are skipped only where apt-get cannot install their tools, and say so.
+# and wine64. They are skipped only where apt-get cannot install their tools, and say so. A test
+# under wine is run a second time when it fails: while other builds loaded the machine, wine64
+# twice ended a program with status 1 before it printed anything (2 of about 60 runs here); a
+# failure that repeats is the program's.
 CROSS_ARM64 ?= build-cross-arm64
 CROSS_WIN64 ?= build-cross-win64
 CROSS_TOOLS  = aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64 \
@@ -68,4 +71,4 @@ cross:
 	$(CTEST) --no-tests=error --test-dir $(CROSS_ARM64); \
 	$(CONFIGURE) $(CROSS_WIN64) $(call NEW_TREE,$(CROSS_WIN64)) --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=; \
 	cmake --build $(CROSS_WIN64) -j $(JOBS) $(call QUIET,$(CROSS_WIN64)); \
-	$(CTEST) --no-tests=error --test-dir $(CROSS_WIN64)
+	$(CTEST) --no-tests=error --repeat until-pass:2 --test-dir $(CROSS_WIN64)
