@@ -31,6 +31,7 @@
 
 #include "support/cli/argparse.hpp"
 #include "support/cli/program.hpp"
+#include "support/text/utf8.hpp"
 #include "tests/common/run_executable.hpp"
 #include "tests/common/scoped_env.hpp"
 
@@ -107,21 +108,7 @@ inline std::vector<std::string> parse_string_array(std::string_view text) {
           c = 0x10000 + ((c - 0xD800) << 10) + (hex4(i + 3) - 0xDC00);
           i += 6;
         }
-        if (c < 0x80) {
-          item += char(c);
-        } else if (c < 0x800) {
-          item += char(0xC0 | (c >> 6));
-          item += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-          item += char(0xE0 | (c >> 12));
-          item += char(0x80 | ((c >> 6) & 0x3F));
-          item += char(0x80 | (c & 0x3F));
-        } else {
-          item += char(0xF0 | (c >> 18));
-          item += char(0x80 | ((c >> 12) & 0x3F));
-          item += char(0x80 | ((c >> 6) & 0x3F));
-          item += char(0x80 | (c & 0x3F));
-        }
+        item += support::utf8::encode(std::u32string(1, char32_t(c)));
       } else {
         item += e == 'n'   ? '\n'
                 : e == 't' ? '\t'
