@@ -50,7 +50,7 @@ bench: build
 # The ARM64 Linux and Windows x86-64 builds of the native deliverables, tested under qemu-user
 # and wine64. They are skipped only where apt-get cannot install their tools, and say so. A test
 # under wine is run a second time when it fails: while other builds loaded the machine, wine64
-# twice ended a program with status 1 before it printed anything (2 of about 60 runs here); a
+# twice ended a program with status 1 before it printed anything (2 of about 40 runs here); a
 # failure that repeats is the program's.
 CROSS_ARM64 ?= build-cross-arm64
 CROSS_WIN64 ?= build-cross-win64
